@@ -33,13 +33,13 @@ std::uint32_t seal_of(const H& header, std::size_t wordOffset) {
 // Whether the header holds its check word (the member at `wordOffset`, a 32-bit integer). The
 // word depends on nothing but the header's address and bytes, so a header equal byte for byte
 // to the last one this thread found holding it, at the same address, holds it too; others are
-// hashed again. (The portable build: the hash's 64 serial steps took about 80 ns, 2.5% of a
-// 1,920-value row and 7% of a 1,024-value one.)
+// hashed again. (The hash's 64 serial steps took about 80 ns in the portable build, 2.5% of a
+// 1,920-value row and 7% of a 1,024-value one, and about 45 ns in the AVX-512 build, 61% of a
+// 60x1 DFT.)
 template <class H>
 bool holds_seal(const H& header, std::size_t wordOffset) {
     std::int32_t word;
     std::memcpy(&word, reinterpret_cast<const unsigned char*>(&header) + wordOffset, sizeof word);
-#ifdef ZOT_EMULATED_AVX512
     static thread_local struct {
         const H* at;
         unsigned char bytes[sizeof(H)];
@@ -49,9 +49,6 @@ bool holds_seal(const H& header, std::size_t wordOffset) {
     last.at = &header;
     std::memcpy(last.bytes, &header, sizeof(H));
     return true;
-#else
-    return word == static_cast<std::int32_t>(seal_of(header, wordOffset));
-#endif
 }
 
 }  // namespace zot::xform
