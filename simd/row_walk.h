@@ -117,10 +117,14 @@ inline __attribute__((always_inline)) __m512i pack_groups(const __m512i* w) {
 #endif
 }
 
-template <class Op, class = void>
-struct IsWide32 : std::false_type {};
-template <class Op>
-struct IsWide32<Op, std::enable_if_t<Op::kWide32>> : std::true_type {};
+// Trait<Op>::value: the operation's optional flag `member`, false where Op declares none.
+#define ZOT_OP_FLAG(Trait, member)                                               \
+    template <class Op, class = void>                                            \
+    struct Trait : std::false_type {};                                           \
+    template <class Op>                                                          \
+    struct Trait<Op, std::enable_if_t<Op::member>> : std::true_type {};
+
+ZOT_OP_FLAG(IsWide32, kWide32)
 
 // Elements per stored step: a step of 32-bit lanes into 8-bit or 16-bit elements is grouped
 // into 64 bytes of destination.
@@ -284,18 +288,9 @@ inline __attribute__((always_inline)) void step(const Op& op, typename Op::Dst* 
 // read each source as one register of a step by load_row_lanes (kRowLanesLoaded, simd/lanes.h),
 // whose lanes past the row are those copies, filled in registers (the portable build, where a
 // mask register takes several instructions a use, copies them through memory for those too).
-template <class Op, class = void>
-struct PlainMaskedStep : std::false_type {};
-template <class Op>
-struct PlainMaskedStep<Op, std::enable_if_t<Op::kPlainMaskedStep>> : std::true_type {};
-template <class Op, class = void>
-struct QuietZeros : std::false_type {};
-template <class Op>
-struct QuietZeros<Op, std::enable_if_t<Op::kQuietZeros>> : std::true_type {};
-template <class Op, class = void>
-struct RowLanesLoaded : std::false_type {};
-template <class Op>
-struct RowLanesLoaded<Op, std::enable_if_t<Op::kRowLanesLoaded>> : std::true_type {};
+ZOT_OP_FLAG(PlainMaskedStep, kPlainMaskedStep)
+ZOT_OP_FLAG(QuietZeros, kQuietZeros)
+ZOT_OP_FLAG(RowLanesLoaded, kRowLanesLoaded)
 template <class Op>
 constexpr bool plain_masked() {
 #ifdef ZOT_EMULATED_AVX512

@@ -282,10 +282,7 @@ inline void run_rows(const Op& caller_op, typename Op::Dst* d, s64 ds, Region r,
 // meaning); it never keeps alpha and never streams. One that also brings
 //   void rows(Dst* d, s64 n, s64 row, const S*... s) const;   n elements, rows of `row` each
 // (whose status is the one the rows' calls give) is handed a contiguous image in one call.
-template <class Op, class = void>
-struct IsRowOp : std::false_type {};
-template <class Op>
-struct IsRowOp<Op, std::enable_if_t<Op::kRow>> : std::true_type {};
+ZOT_OP_FLAG(IsRowOp, kRow)
 template <class Op, class = void, class... A>
 struct HasRows : std::false_type {};
 template <class Op, class... A>
