@@ -402,6 +402,26 @@ struct MulConst32f {
     __m512 operator()(__mmask16 m, const f32* a, const __m512& c) const { return _mm512_mul_ps(_mm512_maskz_loadu_ps(m, a), c); }
 };
 
+// Both flag tests walk the same shapes: every layout of four-byte rows, widths 1-70, one row
+// and three. `body(lay, w, h)` fills, runs and checks one shape; `flags_of(run)` runs under the
+// default control word and gives the exception flags the run raised.
+template <class Body>
+void for_flag_shapes(Body body) {
+    for (const zt::Layout& lay : zt::layouts(4))
+        for (int w = 1; w <= 70; ++w)
+            for (int h : {1, 3}) {
+                body(lay, w, h);
+                if (::testing::Test::HasFatalFailure()) return;
+            }
+}
+
+template <class Run>
+unsigned flags_of(Run run) {
+    zt::CallerMxcsr caller(0x1F80);
+    run();
+    return zt::raw_mxcsr() & 0x3Fu;
+}
+
 // Lanes that hold no element of the row (past its end, before a streamed head's end, beyond a
 // row shorter than a step) must not compute with values that no element has: with a constant
 // of +inf for channel 0, a zero there gives 0 * inf and raises the invalid flag that none of the
@@ -422,41 +442,36 @@ TEST(Engine, LanesPastTheRowRaiseNoFlag) {
         const ChannelConst<f32, 1> c1(cv);
         const ChannelConst<f32, 3> c3(cv);
         const ChannelConst<f32, 4> c4(cv);
-        for (const zt::Layout& lay : zt::layouts(4))
-            for (int w = 1; w <= 70; ++w)
-                for (int h : {1, 3}) {
-                    const int C = k.channels;
-                    zt::Image<f32> a(w, h, C, lay), d(w, h, C, zt::misaligned(k.stream ? (C == 4 ? 16 : 20) : 0));
-                    for (int y = 0; y < h; ++y)
-                        for (int i = 0; i < C * w; ++i) {
-                            const int e = i % C;
-                            a.row(y)[i] = cv[e] == inf ? 1.0f : 0.0f;
-                            d.row(y)[i] = k.in_place ? a.row(y)[i] : -7.0f;
-                        }
-                    const Region r{s64(w) * C, h};
-                    const f32* src = k.in_place ? d.ptr() : a.ptr();
-                    const int ss = k.in_place ? d.step() : a.step();
-                    unsigned flags;
-                    {
-                        zt::CallerMxcsr caller(0x1F80);
-                        if (C == 1)
-                            engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, false, k.stream, Src<f32>{src, ss}, Const<f32, 1>{&c1});
-                        else if (C == 3)
-                            engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, false, false, Src<f32>{src, ss}, Const<f32, 3>{&c3});
-                        else
-                            engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, k.alpha, k.stream, Src<f32>{src, ss}, Const<f32, 4>{&c4});
-                        flags = zt::raw_mxcsr() & 0x3Fu;
-                    }
-                    ASSERT_EQ(flags, 0u) << "channels " << C << " alpha " << k.alpha << " in place " << k.in_place
-                                         << " stream " << k.stream << " misalign " << lay.misalign << " " << w << "x" << h;
-                    for (int y = 0; y < h; ++y)
-                        for (int i = 0; i < C * w; ++i) {
-                            const int e = i % C;
-                            const f32 want = k.alpha && e == 3 ? (k.in_place ? 0.0f : -7.0f) : cv[e] == inf ? inf : 0.0f;
-                            ASSERT_EQ(d.row(y)[i], want) << "channels " << C << " " << w << "x" << h << " element " << i;
-                        }
-                    ASSERT_TRUE(d.guards_intact());
+        for_flag_shapes([&](const zt::Layout& lay, int w, int h) {
+            const int C = k.channels;
+            zt::Image<f32> a(w, h, C, lay), d(w, h, C, zt::misaligned(k.stream ? (C == 4 ? 16 : 20) : 0));
+            for (int y = 0; y < h; ++y)
+                for (int i = 0; i < C * w; ++i) {
+                    const int e = i % C;
+                    a.row(y)[i] = cv[e] == inf ? 1.0f : 0.0f;
+                    d.row(y)[i] = k.in_place ? a.row(y)[i] : -7.0f;
                 }
+            const Region r{s64(w) * C, h};
+            const f32* src = k.in_place ? d.ptr() : a.ptr();
+            const int ss = k.in_place ? d.step() : a.step();
+            const unsigned flags = flags_of([&] {
+                if (C == 1)
+                    engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, false, k.stream, Src<f32>{src, ss}, Const<f32, 1>{&c1});
+                else if (C == 3)
+                    engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, false, false, Src<f32>{src, ss}, Const<f32, 3>{&c3});
+                else
+                    engine::run_image(MulConst32f{}, d.ptr(), d.step(), r, k.alpha, k.stream, Src<f32>{src, ss}, Const<f32, 4>{&c4});
+            });
+            ASSERT_EQ(flags, 0u) << "channels " << C << " alpha " << k.alpha << " in place " << k.in_place
+                                 << " stream " << k.stream << " misalign " << lay.misalign << " " << w << "x" << h;
+            for (int y = 0; y < h; ++y)
+                for (int i = 0; i < C * w; ++i) {
+                    const int e = i % C;
+                    const f32 want = k.alpha && e == 3 ? (k.in_place ? 0.0f : -7.0f) : cv[e] == inf ? inf : 0.0f;
+                    ASSERT_EQ(d.row(y)[i], want) << "channels " << C << " " << w << "x" << h << " element " << i;
+                }
+            ASSERT_TRUE(d.guards_intact());
+        });
     }
 }
 
@@ -496,36 +511,31 @@ TEST(Engine, LanesPastTheRowRaiseNoFlagInGroupedSteps) {
         const int C = k.channels;
         const f32 cf[4] = {0.5f, 0.75f, 0.25f, k.alpha ? 0.0f : 0.875f};
         const f64 cd[4] = {0.5, 0.75, 0.25, 0.875};
-        for (const zt::Layout& lay : zt::layouts(4))
-            for (int w = 1; w <= 70; ++w)
-                for (int h : {1, 3}) {
-                    zt::Image<f32> a(w, h, C, lay);
-                    zt::Image<u8> d(w, h, C, zt::misaligned(k.stream ? 24 : 0));
-                    for (int y = 0; y < h; ++y)
-                        for (int i = 0; i < C * w; ++i) {
-                            a.row(y)[i] = k.alpha && i % C == 3 ? 0.0f : x[i % C];
-                            d.row(y)[i] = 9;
-                        }
-                    const Region r{s64(w) * C, h};
-                    const Src<f32> src{a.ptr(), a.step()};
-                    unsigned flags;
-                    {
-                        zt::CallerMxcsr caller(0x1F80);
-                        const auto run = [&](auto cc, auto arg) {
-                            engine::run_image(AddRound8{}, d.ptr(), d.step(), r, k.alpha, k.stream, src, decltype(arg){&cc});
-                        };
-                        if (C == 1) k.span ? run(ChannelConst<f64, 1>(cd), engine::ConstSpan<f64, 1>{}) : run(ChannelConst<f32, 1>(cf), Const<f32, 1>{});
-                        else if (C == 3) k.span ? run(ChannelConst<f64, 3>(cd), engine::ConstSpan<f64, 3>{}) : run(ChannelConst<f32, 3>(cf), Const<f32, 3>{});
-                        else k.span ? run(ChannelConst<f64, 4>(cd), engine::ConstSpan<f64, 4>{}) : run(ChannelConst<f32, 4>(cf), Const<f32, 4>{});
-                        flags = zt::raw_mxcsr() & 0x3Fu;
-                    }
-                    ASSERT_EQ(flags, 0u) << "channels " << C << " alpha " << k.alpha << " stream " << k.stream << " span " << k.span
-                                         << " misalign " << lay.misalign << " " << w << "x" << h;
-                    for (int y = 0; y < h; ++y)
-                        for (int i = 0; i < C * w; ++i)
-                            ASSERT_EQ(int(d.row(y)[i]), k.alpha && i % C == 3 ? 9 : 1) << "channels " << C << " " << w << "x" << h << " element " << i;
-                    ASSERT_TRUE(d.guards_intact());
+        for_flag_shapes([&](const zt::Layout& lay, int w, int h) {
+            zt::Image<f32> a(w, h, C, lay);
+            zt::Image<u8> d(w, h, C, zt::misaligned(k.stream ? 24 : 0));
+            for (int y = 0; y < h; ++y)
+                for (int i = 0; i < C * w; ++i) {
+                    a.row(y)[i] = k.alpha && i % C == 3 ? 0.0f : x[i % C];
+                    d.row(y)[i] = 9;
                 }
+            const Region r{s64(w) * C, h};
+            const Src<f32> src{a.ptr(), a.step()};
+            const auto run = [&](auto cc, auto arg) {
+                engine::run_image(AddRound8{}, d.ptr(), d.step(), r, k.alpha, k.stream, src, decltype(arg){&cc});
+            };
+            const unsigned flags = flags_of([&] {
+                if (C == 1) k.span ? run(ChannelConst<f64, 1>(cd), engine::ConstSpan<f64, 1>{}) : run(ChannelConst<f32, 1>(cf), Const<f32, 1>{});
+                else if (C == 3) k.span ? run(ChannelConst<f64, 3>(cd), engine::ConstSpan<f64, 3>{}) : run(ChannelConst<f32, 3>(cf), Const<f32, 3>{});
+                else k.span ? run(ChannelConst<f64, 4>(cd), engine::ConstSpan<f64, 4>{}) : run(ChannelConst<f32, 4>(cf), Const<f32, 4>{});
+            });
+            ASSERT_EQ(flags, 0u) << "channels " << C << " alpha " << k.alpha << " stream " << k.stream << " span " << k.span
+                                 << " misalign " << lay.misalign << " " << w << "x" << h;
+            for (int y = 0; y < h; ++y)
+                for (int i = 0; i < C * w; ++i)
+                    ASSERT_EQ(int(d.row(y)[i]), k.alpha && i % C == 3 ? 9 : 1) << "channels " << C << " " << w << "x" << h << " element " << i;
+            ASSERT_TRUE(d.guards_intact());
+        });
     }
 }
 
