@@ -459,11 +459,12 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
 #else
         // Past 64 values a side the inverse row pass takes the spectrum plane's rows one at a
         // time, each straight from the plane to the work plane where the rows of both are
-        // aligned as the pass asks (none through a copy), and forms each just before its
-        // transform (RowProduct); else the rows are formed here.
+        // 4-byte aligned (none through a copy, see rowPass; the planes lie a multiple of 16
+        // bytes apart, so the spectrum plane's alignment is the work plane's), and forms each
+        // just before its transform (RowProduct); else the rows are formed here.
         const RowProduct product{spec, s.inverse + ch * n2, N};
         const bool byRows = N > 64 && !GuardedFamily::rowBatched(GuardedFamily::rowC(*s.fft)) &&
-                            xform::rowsAligned(spec, 8 * N, half) && xform::rowsAligned(work, 8 * N, half);
+                            reinterpret_cast<std::uintptr_t>(spec) % 4 == 0;
         if (!byRows)
             for (s64 u = 0; u < half; ++u) form_row(spec, product.inverse, N, u);
 #endif
