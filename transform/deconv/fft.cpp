@@ -122,6 +122,43 @@ void reciprocal(Complex32fc* spec, Complex32fc* inv, s64 n, f32 thr) {
 }
 #endif
 
+#ifndef ZOT_EMULATED_AVX512
+// Columns half .. N - 1 of row u of the spectrum plane are the conjugates of columns N/2 - 1 .. 1
+// of row (N - u) mod N, eight a step: the eight ending at column N - v loaded, their order
+// reversed and the imaginary parts' signs flipped.
+void mirror_row(Complex32fc* spec, s64 N, s64 u) {
+    const s64 half = N / 2 + 1;
+    const __m512i reverse = _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7);
+    const __m512i imSign = _mm512_set1_epi64(s64(0x8000000000000000ull));
+    const Complex32fc* from = spec + ((N - u) % N) * N;
+    Complex32fc* to = spec + u * N;
+    for (s64 v = half; v < N; v += 8) {
+        const s64 n = std::min<s64>(8, N - v);
+        const __m512i z = _mm512_maskz_loadu_epi64(__mmask8(0xFF << (8 - n)), from + N - v - 7);
+        _mm512_mask_storeu_epi64(to + v, first_n<8>(n), _mm512_xor_si512(_mm512_permutexvar_epi64(reverse, z), imSign));
+    }
+}
+// Row u of the spectrum plane, u <= N/2, made the row the inverse transform takes: its mirrored
+// columns, then its product with the reciprocal's row u. Row u's mirror reads row N - u, which no
+// row of 0 .. N/2 is, or (rows 0 and N/2) its own columns 1 .. N/2 - 1 before the product, so
+// the rows may be formed one at a time in any order with the values of a mirror over the plane
+// and a product over the rows.
+void form_row(Complex32fc* spec, const Complex32fc* inverse, s64 N, s64 u) {
+    mirror_row(spec, N, u);
+    rows::mul_inplace<Complex32fc>(inverse + u * N, spec + u * N, int(N));
+}
+// (the AVX-512 build: while tProduct is set on the thread, the inverse row pass forms each row
+// of the spectrum plane just before its transform reads it (form_row), so that the row comes to
+// the transform from the cache, where a mirror and a product over the plane sent it to memory
+// and the transform read it back)
+struct RowProduct {
+    Complex32fc* spec;
+    const Complex32fc* inverse;
+    s64 N;
+};
+thread_local const RowProduct* tProduct = nullptr;
+#endif
+
 // The 2-D FFT's family for planes of more than 64 values a side: its column transforms take the
 // rows of the guards alive on this thread (keptColumns: rows left as zeros, mirrored, not
 // written), every column still with the bits of its own transform.
@@ -141,7 +178,31 @@ struct GuardedFamily : xform::FftFamily {
         fft::keptColumns<Inv>(static_cast<const fft::FftSpec1D*>(sp), lanes, static_cast<const char*>(src), sStep,
                               static_cast<char*>(dst), dStep, reinterpret_cast<float*>(w), reinterpret_cast<float*>(w2));
     }
+#ifndef ZOT_EMULATED_AVX512
+    // (the one-dimensional inverse of a row: the row formed first while tProduct is set, where
+    // `a` is one of the spectrum plane's rows 0 .. N/2)
+    static StatusCode cInv(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
+        if (const RowProduct* p = tProduct) {
+            const s64 at = a - p->spec, u = at / p->N;
+            if (at >= 0 && at % p->N == 0 && u <= p->N / 2) form_row(p->spec, p->inverse, p->N, u);
+        }
+        return xform::FftFamily::cInv(a, b, sp, w);
+    }
+#endif
 };
+// Sets tProduct while it lives.
+#ifndef ZOT_EMULATED_AVX512
+class ProductByRows {
+public:
+    explicit ProductByRows(const RowProduct* p) : before_(tProduct) { tProduct = p; }
+    ~ProductByRows() { tProduct = before_; }
+    ProductByRows(const ProductByRows&) = delete;
+    ProductByRows& operator=(const ProductByRows&) = delete;
+
+private:
+    const RowProduct* before_;
+};
+#endif
 // Sets tColumnArea while it lives.
 class ColumnArea {
 public:
@@ -396,22 +457,16 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             rows::mul_inplace<Complex32fc>(r, to, int(half));
         }
 #else
-        // Columns half .. N - 1 of row u are the conjugates of columns N/2 - 1 .. 1 of row
-        // (N - u) mod N, eight a step: the eight ending at column N - v loaded, their order
-        // reversed and the imaginary parts' signs flipped.
-        const __m512i reverse = _mm512_set_epi64(0, 1, 2, 3, 4, 5, 6, 7);
-        const __m512i imSign = _mm512_set1_epi64(s64(0x8000000000000000ull));
-        for (s64 u = 0; u < half; ++u) {
-            const Complex32fc* from = spec + ((N - u) % N) * N;
-            Complex32fc* to = spec + u * N;
-            for (s64 v = half; v < N; v += 8) {
-                const s64 n = std::min<s64>(8, N - v);
-                const __m512i z = _mm512_maskz_loadu_epi64(__mmask8(0xFF << (8 - n)), from + N - v - 7);
-                _mm512_mask_storeu_epi64(to + v, first_n<8>(n),
-                                         _mm512_xor_si512(_mm512_permutexvar_epi64(reverse, z), imSign));
-            }
-        }
-        rows::mul_inplace<Complex32fc>(s.inverse + ch * n2, spec, int(half * N));
+        // Past 64 values a side the inverse row pass takes the spectrum plane's rows one at a
+        // time, each straight from the plane to the work plane where the rows of both are
+        // 4-byte aligned (none through a copy, see rowPass; the planes lie a multiple of 16
+        // bytes apart, so the spectrum plane's alignment is the work plane's), and forms each
+        // just before its transform (RowProduct); else the rows are formed here.
+        const RowProduct product{spec, s.inverse + ch * n2, N};
+        const bool byRows = N > 64 && !GuardedFamily::rowBatched(GuardedFamily::rowC(*s.fft)) &&
+                            reinterpret_cast<std::uintptr_t>(spec) % 4 == 0;
+        if (!byRows)
+            for (s64 u = 0; u < half; ++u) form_row(spec, product.inverse, N, u);
 #endif
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: the imaginary parts' signs flipped in place of the interleaved
@@ -447,6 +502,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             const fft::MirroredSourceRows mirrored(half);
 #ifndef ZOT_EMULATED_AVX512
             const ColumnArea area(spec);
+            const ProductByRows byRowsProduct(byRows ? &product : nullptr);
 #endif
             xform::complex2d<GuardedFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer,
                                                          ImageSizeL{W, half}, none);
