@@ -613,7 +613,9 @@ constexpr int kBandRows = 16;
 constexpr int kCols = int(sizeof(Reg));
 }  // namespace band
 
-template <bool Whole, auto K>
+// With Stream (AVX-512 build; every even row's whole registers aligned to 64 bytes), the even rows'
+// whole registers go by non-temporal stores.
+template <bool Whole, auto K, bool Stream = false>
 inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, const u8* o, u8* d, s64 ss2, s64 ds,
                                                                   int rows, Mask<band::kCols> m, s64 ahead,
                                                                   const band::Limit& limit_) {
@@ -655,7 +657,8 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
         const V s_lo = add16(add16(maddubs(unpack_lo<1>(ep, e0), w_fn), maddubs(unpack_lo<1>(e1, e2), w_nf)), dd_lo),
                 s_hi = add16(add16(maddubs(unpack_hi<1>(ep, e0), w_fn), maddubs(unpack_hi<1>(e1, e2), w_nf)), dd_hi);
         const V out = limit.template apply<K>(round_pack(s_lo, s_hi, limit.half), e0, e1, dd_lo, dd_hi);
-        put(d + ds, e1);
+        if constexpr (Stream && Whole) stream_full(d + ds, e1);
+        else put(d + ds, e1);
         put(d, out);
         // The two new rows' bytes `ahead` on, for the band's many rows in flight (a prefetch never
         // faults; the addresses are formed as integers).
@@ -676,7 +679,7 @@ inline __attribute__((always_inline)) void deinterlace_band_step(const u8* e, co
 
 // Odd rows i0 .. i0 + k - 1, all columns; rows e(i0 - 1) .. e(i0 + k + 1) and o(i0 - 1) ..
 // o(i0 + k) lie inside the frame.
-template <auto K>
+template <auto K, bool Stream = false>
 inline void deinterlace_band(const u8* src, s64 ss, u8* dst, s64 ds, int i0, int k, int w,
                              const band::Limit& limit) {
     constexpr int L = band::kCols;
@@ -687,9 +690,20 @@ inline void deinterlace_band(const u8* src, s64 ss, u8* dst, s64 ds, int i0, int
     // 1920x1080 frame in 0.96 of the time, 1024x768 in 0.87).
     const s64 ahead = (L == 64 && w > 4 * L ? 2 : 4) * L;
     s64 x = 0;
-    for (; x + L <= w; x += L) deinterlace_band_step<true, K>(e + x, o + x, d + x, 2 * ss, ds, k, all_lanes<L>(), ahead, limit);
+    for (; x + L <= w; x += L)
+        deinterlace_band_step<true, K, Stream>(e + x, o + x, d + x, 2 * ss, ds, k, all_lanes<L>(), ahead, limit);
     if (x < w) deinterlace_band_step<false, K>(e + x, o + x, d + x, 2 * ss, ds, k, first_n<L>(w - x), ahead, limit);
 }
+
+// AVX-512 build: the bands' even rows go by non-temporal stores in frames whose source and
+// destination bytes together exceed this, a core's second-level cache, and whose destination rows
+// all start on 64-byte boundaries. Of the two lines each step writes, the copy's then needs no
+// read for ownership and leaves the cache to the rows still to be read (a call's time, packed
+// rows: 1920x1080 0.91, 1280x720 0.94, 1024x768 0.76; 640x480 0.93 and 256x256 the same, left to
+// ordinary stores, whose destination the caller then finds in the cache). Both lines streamed, the
+// walk is slower (1920x1080 1.35); so is the portable build's with its half-line stores
+// (1920x1080 1.04), which keeps ordinary ones.
+constexpr s64 kDeinterlaceStreamBytes = s64(1) << 20;
 
 // Odd rows 1 .. n - 3 (n = h / 2) by bands of kBandRows, the last band what remains; odd rows 0,
 // n - 2 and n - 1, whose neighbourhoods reach past the frame, go by deinterlace_row.
@@ -706,20 +720,36 @@ inline void deinterlace_bands(const u8* src, s64 ss, u8* dst, s64 ds, int w, int
                                   y + 1 < h ? row_at(dst, ds, y + 1) : nullptr, w, c);
     };
     row(0);
+#ifdef ZOT_EMULATED_AVX512
     auto bands = [&](auto kind) {
         for (int i0 = 1; i0 <= n - 3; i0 += band::kBandRows)
             deinterlace_band<decltype(kind)::value>(src, ss, dst, ds, i0, std::min(band::kBandRows, n - 2 - i0), w, limit);
     };
-#ifdef ZOT_EMULATED_AVX512
     bands(std::integral_constant<int, 0>());
 #else
-    using band::Keep;
-    switch (limit.kind) {
-    case Keep::None: bands(std::integral_constant<Keep, Keep::None>()); break;
-    case Keep::Bytes: bands(std::integral_constant<Keep, Keep::Bytes>()); break;
-    case Keep::Quarter: bands(std::integral_constant<Keep, Keep::Quarter>()); break;
-    case Keep::Words: bands(std::integral_constant<Keep, Keep::Words>()); break;
-    case Keep::All: bands(std::integral_constant<Keep, Keep::All>()); break;
+    const bool stream = 2 * s64(w) * h > kDeinterlaceStreamBytes && reinterpret_cast<uintptr_t>(dst) % 64 == 0 &&
+                        ds % 64 == 0;
+    auto bands = [&](auto kind, auto streams) {
+        for (int i0 = 1; i0 <= n - 3; i0 += band::kBandRows)
+            deinterlace_band<decltype(kind)::value, decltype(streams)::value>(
+                src, ss, dst, ds, i0, std::min(band::kBandRows, n - 2 - i0), w, limit);
+    };
+    auto by_kind = [&](auto streams) {
+        using band::Keep;
+        switch (limit.kind) {
+        case Keep::None: bands(std::integral_constant<Keep, Keep::None>(), streams); break;
+        case Keep::Bytes: bands(std::integral_constant<Keep, Keep::Bytes>(), streams); break;
+        case Keep::Quarter: bands(std::integral_constant<Keep, Keep::Quarter>(), streams); break;
+        case Keep::Words: bands(std::integral_constant<Keep, Keep::Words>(), streams); break;
+        case Keep::All: bands(std::integral_constant<Keep, Keep::All>(), streams); break;
+        }
+    };
+    if (stream) {
+        by_kind(std::true_type());
+        // The streamed rows ordered before the caller's later stores and other threads' loads.
+        _mm_sfence();
+    } else {
+        by_kind(std::false_type());
     }
 #endif
     row(n - 2);

@@ -385,6 +385,34 @@ TEST(Deinterlace, ThresholdsAtByteBounds) {
     }
 }
 
+// Frames of more than 1 MiB of source and destination bytes, whose bands the AVX-512 build writes
+// with the even rows' whole registers by non-temporal stores where every destination row starts
+// on a 64-byte boundary (a partial last register by an ordinary masked store), by ordinary stores
+// otherwise. Destinations: packed rows of 1024 bytes (every register whole), rows of 1000 in steps
+// of 1024 (a partial last register) and in steps of 1025 (rows off the boundary). Expected values:
+// each even row the source's, each odd row deint_ref, the guards intact.
+TEST(Deinterlace, LargeFramesEveryLayout) {
+    std::mt19937 rng(7207);
+    struct Case {
+        int w, h, pad;
+    };
+    for (const Case& c : {Case{1024, 520, 0}, Case{1000, 528, 24}, Case{1000, 528, 25}}) {
+        zt::Layout lay;
+        lay.tight_start = true;
+        lay.left_guard = 0;
+        lay.right_pad = c.pad;
+        zt::Image<zot8u> s(c.w, c.h), d(c.w, c.h, 1, lay);
+        s.fill_random(rng, 0, 255);
+        ASSERT_EQ(zotiDeinterlaceFilterCAVT_8u_C1R(s.ptr(), s.step(), d.ptr(), d.step(), 40, {c.w, c.h}), 0);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int want = (y & 1) ? deint_ref([&](int k) { return int64_t(s.at(x, k)); }, y, c.h, 40) : s.at(x, y);
+                ASSERT_EQ(d.at(x, y), want) << c.w << "x" << c.h << " step " << d.step() << " at " << x << "," << y;
+            }
+        EXPECT_TRUE(d.guards_intact());
+    }
+}
+
 // Destination rows that meet each other (steps below the width, 0 and negative) or the source
 // (the destination inside the source's buffer): the rule is that odd rows y = 1, 3, .. go in
 // order, each in steps of 64 columns from the first; a step reads the columns of the source rows
