@@ -57,13 +57,49 @@ inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m
 }  // namespace emu8
 #endif
 
+#ifndef ZOT_EMULATED_AVX512
+// One output row of a strip of the 5x5 walk from the bytes m at x0 - 2 and p at x0 + 2 of its
+// entering row: the leaving row's sums ra, rb are taken from the running sums va, vb, the entering
+// row's sums (four bytes from x - 2 by vdbpsadbw and the byte at x + 2) take their registers and
+// join the running sums, and the means (the high products by mul, shifted by shr where Sh) come
+// back in column order; m and p are spent. Stated as instructions so that the ring stays in its
+// registers: from the same steps in intrinsics the compiler kept two of the ring registers of a
+// walk of two strips on the stack and copied ring registers every row (measured at 256x256, as
+// times the walks of one strip: two strips a walk 1.1 in intrinsics, 0.93 so).
+template <bool Sh>
+inline __attribute__((always_inline)) __m512i step5(__m512i m, __m512i p, __m512i& ra, __m512i& rb,
+                                                    __m512i& va, __m512i& vb, __m512i mul, __m128i shr,
+                                                    __m512i zero) {
+    __asm__("vpsubw %[ra], %[va], %[va]\n\t"
+            "vpsubw %[rb], %[vb], %[vb]\n\t"
+            "vdbpsadbw $0x94, %[m], %[z], %[ra]\n\t"
+            "vdbpsadbw $0xE9, %[p], %[z], %[rb]\n\t"
+            "vpunpcklbw %[z], %[p], %[m]\n\t"
+            "vpunpckhbw %[z], %[p], %[p]\n\t"
+            "vpaddw %[m], %[ra], %[ra]\n\t"
+            "vpaddw %[p], %[rb], %[rb]\n\t"
+            "vpaddw %[ra], %[va], %[va]\n\t"
+            "vpaddw %[rb], %[vb], %[vb]\n\t"
+            "vpmulhuw %[mul], %[va], %[m]\n\t"
+            "vpmulhuw %[mul], %[vb], %[p]\n\t"
+            : [ra] "+v"(ra), [rb] "+v"(rb), [va] "+v"(va), [vb] "+v"(vb), [m] "+v"(m), [p] "+v"(p)
+            : [z] "v"(zero), [mul] "v"(mul));
+    if constexpr (Sh) {
+        m = _mm512_srl_epi16(m, shr);
+        p = _mm512_srl_epi16(p, shr);
+    }
+    (void)shr;
+    return _mm512_packus_epi16(m, p);
+}
+#endif
+
 // --- 8u masks of 3x3 and 5x5: column strips, borders formed in registers -------------------------
 //
 // Out of place, one channel, round-to-nearest, regions at least 64 + MW pixels wide and more than
 // MH rows high: the whole call, borders included, in one pass. The rows are cut into bands of
 // kBand rows and each band into strips of 64 output columns (the last strip ends at the region's
 // right edge and may overlap the one before it: both write the same bytes). A strip is walked
-// down its band (3 high, two strips side by side in one walk, four in regions up to kFour wide:
+// down its band (two strips side by side in one walk, 3 high four in regions up to kFour wide:
 // their sums are independent, and one row pointer, prefetch address and loop serve them all;
 // a strip 64 columns left of the next takes its p from its m and the next strip's m):
 //   - horizontal sums first, per input row, in 16-bit lanes, from the 64 bytes m at x0 - 2 and
@@ -113,7 +149,9 @@ struct Strips8 {
     // One: two strips' sums in pairs of 256-bit registers overflowed the sixteen registers.
     static constexpr int kPer = 1;
 #else
-    static constexpr int kPer = MH == 3 ? 2 : 1;  // strips walked together
+    // Strips walked together (5 high: at 256x256, 0.93 of the time of one strip a walk; the same
+    // at 1920x1080).
+    static constexpr int kPer = 2;
 #endif
 
     // What a strip's walk keeps in registers.
@@ -247,13 +285,30 @@ struct Strips8 {
             }
         };
 #endif
+        // The bytes m at x0 - 2 and p at x0 + 2 of input row r in strip I; the edge strips' bytes
+        // beyond the region by masked loads and the border's in-lane shuffle.
+        auto loads = [&](auto I, const u8* q, __m512i& m, __m512i& p) __attribute__((always_inline)) {
+            constexpr int side = kSide[decltype(I)::value];
+            if constexpr (side == kLeft) {
+                m = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
+                m = _mm512_mask_shuffle_epi8(m, fixL, m, fillL);
+            } else {
+                m = _mm512_loadu_si512(q - 2);
+            }
+            if constexpr (side == kRight) {
+                p = _mm512_mask_loadu_epi8(cvec, maskR, q + 2);
+                p = _mm512_mask_shuffle_epi8(p, fixR, p, fillR);
+            } else {
+                p = _mm512_loadu_si512(q + 2);
+            }
+        };
         // Horizontal sums of one input row r in strip I (q its column 0): a columns 16 L + 0..7,
         // b columns 16 L + 8..15 of each 16-byte lane L.
         auto hsum = [&](auto I, const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
-            constexpr int side = kSide[decltype(I)::value];
             const u8* q = r + x[I];
             __m512i m, p;
 #ifdef ZOT_EMULATED_AVX512
+            constexpr int side = kSide[decltype(I)::value];
             // The edge strips' loads from the columns of the region and in-lane steps (the
             // emulated masked loads and shuffles went through memory).
             if constexpr (side == kLeft) {
@@ -281,18 +336,7 @@ struct Strips8 {
                 }
             }
 #endif
-            if constexpr (side == kLeft) {
-                m = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
-                m = _mm512_mask_shuffle_epi8(m, fixL, m, fillL);
-            } else {
-                m = _mm512_loadu_si512(q - 2);
-            }
-            if constexpr (side == kRight) {
-                p = _mm512_mask_loadu_epi8(cvec, maskR, q + 2);
-                p = _mm512_mask_shuffle_epi8(p, fixR, p, fillR);
-            } else {
-                p = _mm512_loadu_si512(q + 2);
-            }
+            loads(I, q, m, p);
 #ifdef ZOT_EMULATED_AVX512
             // a: the even columns, b: the odd ones.
             (void)zero;
@@ -302,14 +346,13 @@ struct Strips8 {
 #endif
         };
 #ifndef ZOT_EMULATED_AVX512
-        // Every strip's sums of input row r. Two adjacent strips: the first strip's bytes from
-        // column x0 + 2 (its p) are bytes 4 .. 63 of its m and the first four of the second
+        // Every strip's bytes m and p of input row r. Two adjacent strips: the first strip's bytes
+        // from column x0 + 2 (its p) are bytes 4 .. 63 of its m and the first four of the second
         // strip's m (at x0 + 62), so one load fewer a row.
-        auto hsum_all = [&](const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
+        auto row_loads = [&](const u8* r, __m512i* m, __m512i* p) __attribute__((always_inline)) {
             if constexpr (Adj) {
                 static_assert(S >= 2 && kSide[0] != kRight && kSide[S - 1] != kLeft, "adjacent strips");
                 const u8* q = r + x[0];  // strip i at q + 64 i
-                __m512i m[S], pl;
                 if constexpr (kSide[0] == kLeft) {
                     m[0] = _mm512_mask_loadu_epi8(cvec, maskL, q - 2);
                     m[0] = _mm512_mask_shuffle_epi8(m[0], fixL, m[0], fillL);
@@ -321,18 +364,23 @@ struct Strips8 {
                     m[I + 1] = _mm512_loadu_si512(q + 64 * (I + 1) - 2);
                 });
                 if constexpr (kSide[S - 1] == kRight) {
-                    pl = _mm512_mask_loadu_epi8(cvec, maskR, q + 64 * (S - 1) + 2);
-                    pl = _mm512_mask_shuffle_epi8(pl, fixR, pl, fillR);
+                    p[S - 1] = _mm512_mask_loadu_epi8(cvec, maskR, q + 64 * (S - 1) + 2);
+                    p[S - 1] = _mm512_mask_shuffle_epi8(p[S - 1], fixR, p[S - 1], fillR);
                 } else {
-                    pl = _mm512_loadu_si512(q + 64 * (S - 1) + 2);
+                    p[S - 1] = _mm512_loadu_si512(q + 64 * (S - 1) + 2);
                 }
                 unroll<S - 1>([&](auto I) __attribute__((always_inline)) {
-                    sums(m[I], _mm512_alignr_epi32(m[I + 1], m[I], 1), a[I], b[I]);
+                    p[I] = _mm512_alignr_epi32(m[I + 1], m[I], 1);
                 });
-                sums(m[S - 1], pl, a[S - 1], b[S - 1]);
             } else {
-                unroll<S>([&](auto I) __attribute__((always_inline)) { hsum(I, r, a[I], b[I]); });
+                unroll<S>([&](auto I) __attribute__((always_inline)) { loads(I, r + x[I], m[I], p[I]); });
             }
+        };
+        // Every strip's sums of input row r.
+        auto hsum_all = [&](const u8* r, auto& a, auto& b) __attribute__((always_inline)) {
+            __m512i m[S], p[S];
+            row_loads(r, m, p);
+            unroll<S>([&](auto I) __attribute__((always_inline)) { sums(m[I], p[I], a[I], b[I]); });
         };
 #endif
         // A prefetch never faults, wherever it points; the address is formed as an integer.
@@ -578,19 +626,18 @@ struct Strips8 {
         auto emit = [&](int y, auto s) __attribute__((always_inline)) {
             const u8* r = rows[y + MH - 1];
             ahead(r, y);
+            __m512i m[S], p[S];
+            row_loads(r, m, p);
             unroll<S>([&](auto I) __attribute__((always_inline)) {
-                va[I] = _mm512_sub_epi16(va[I], ra[s][I]);
-                vb[I] = _mm512_sub_epi16(vb[I], rb[s][I]);
-                hsum(I, r, ra[s][I], rb[s][I]);
-                va[I] = _mm512_add_epi16(va[I], ra[s][I]);
-                vb[I] = _mm512_add_epi16(vb[I], rb[s][I]);
-                __m512i ma = _mm512_mulhi_epu16(va[I], mul), mb = _mm512_mulhi_epu16(vb[I], mul);
-                if (Sh) {
-                    ma = _mm512_srl_epi16(ma, shr);
-                    mb = _mm512_srl_epi16(mb, shr);
-                }
-                // The means are at most 255: the pack is exact.
-                _mm512_storeu_si512(row_at(out[I], ds, y), _mm512_packus_epi16(ma, mb));
+                // Values in and out (given the arrays' elements, the compiler kept the arrays in
+                // memory).
+                __m512i a = ra[s][I], b = rb[s][I], sa = va[I], sb = vb[I];
+                const __m512i o = step5<Sh>(m[I], p[I], a, b, sa, sb, mul, shr, zero);
+                ra[s][I] = a;
+                rb[s][I] = b;
+                va[I] = sa;
+                vb[I] = sb;
+                _mm512_storeu_si512(row_at(out[I], ds, y), o);
             });
         };
 #endif
@@ -652,8 +699,7 @@ struct Strips8 {
             const int n = std::min(H - y0, kBand);
             fill(rows, y0 - AY, n + MH - 1);
             u8* out = row_at(dst, ds, y0);
-            // Two strips a walk of 3 high (the last alone when their count is odd); 5 high,
-            // whose sums fill the registers, and the portable build, one.
+            // Two strips a walk (the last alone when their count is odd); the portable build, one.
             for (s64 i = 0; i < count; i += kPer) {
                 // Four strips of the 3-high walks of the AVX-512 build, else two.
 #ifdef ZOT_EMULATED_AVX512

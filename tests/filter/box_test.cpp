@@ -575,10 +575,11 @@ TEST(FilterBoxBorder, AnyStepAndBaseRemainder) {
 // side of the narrowest such region (66 to 70), of one, two, three and four strips and one or two
 // columns more (the last strip overlaps the one before it, or leaves a gap an extra strip
 // covers; strips walked together are 64 columns apart or closer: 128 is a pair of adjacent
-// strips, 129 and 193 end in a pair that overlaps, 256 and 320 walk four adjacent strips and 1090
-// is too wide for four), heights either side of a band of 64 rows and of the mask height, every
-// border kind with and without in-memory sides. The guard page after the images catches a read
-// past the last row or column; in place takes the same reference.
+// strips, 129 and 193 end in a pair that overlaps, 256 and 320 walk four adjacent strips of 3x3
+// (5x5: pairs, 320 a last strip alone) and 1090 is too wide for four), heights either side of a
+// band of 64 rows and of the mask height, every border kind with and without in-memory sides.
+// The guard page after the images catches a read past the last row or column; in place takes
+// the same reference.
 TEST(FilterBoxBorder, StripWidthsAndBands8u) {
     auto rng = zt::seeded_rng("strips8u");
     const int widths[] = {66, 67, 68, 69, 70, 127, 128, 129, 130, 131, 191, 192, 193, 200, 256, 257, 320, 1090};
