@@ -99,9 +99,9 @@ inline __attribute__((always_inline)) __m512i step5(__m512i m, __m512i p, __m512
 // MH rows high: the whole call, borders included, in one pass. The rows are cut into bands of
 // kBand rows and each band into strips of 64 output columns (the last strip ends at the region's
 // right edge and may overlap the one before it: both write the same bytes). A strip is walked
-// down its band (two strips side by side in one walk, 3 high four in regions up to kFour wide:
-// their sums are independent, and one row pointer, prefetch address and loop serve them all;
-// a strip 64 columns left of the next takes its p from its m and the next strip's m):
+// down its band (two strips side by side in one walk, four in the 3-high walks of regions up to
+// kFour wide: their sums are independent, and one row pointer, prefetch address and loop serve
+// them all; a strip 64 columns left of the next takes its p from its m and the next strip's m):
 //   - horizontal sums first, per input row, in 16-bit lanes, from the 64 bytes m at x0 - 2 and
 //     the 64 bytes p at x0 + 2. Within each 16-byte lane L of the strip, vector a holds the
 //     columns 16 L + 0..7 and vector b the columns 16 L + 8..15 (the order of the unpacking
