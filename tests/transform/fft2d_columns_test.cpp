@@ -717,14 +717,18 @@ TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
 }
 }  // namespace
 
-// Where two NaNs meet in a row or column of the DFT (portable build): a row keeps the NaN it keeps
-// in the body of a tall image, a group of sixteen rows, whether it is an image's one row, sits in
-// a partial group or in either half of a group; a column of an image one value wide keeps the NaN
-// of a group of eight columns (the column pass's chunk). Each row holds NaNs whose payloads name
-// their value and part at two of its positions; the pairs run over every position pair of short
-// lengths. Lengths of the direct method (17, 47; real 34, 94: halves 17, 47) and of the
-// prime-factor plan (25, 30, 60, 120, and 1200 whose work area a short image's buffer and the
-// stack cannot hold; real 50, 2400). (The other build's order is still the compiler's.)
+// Where two NaNs meet in a row or column of the DFT: a row keeps the NaN it keeps in the body of a
+// tall image, a group of sixteen rows, whether it sits in a partial group or in either half of a
+// group, or is a real image's one row; in the portable build also a complex image's one row, and
+// a column of an image one value wide keeps the NaN of a group of eight columns (the column
+// pass's chunk). Each row holds NaNs whose payloads name their value and part at two of its
+// positions; the pairs run over every position pair of short lengths. Lengths of the direct
+// method (17, 47; real 34, 94: halves 17, 47) and of the prime-factor plan (25, 30, 60, 120, and
+// 1200 whose work area a short image's buffer and the stack cannot hold; real 50, 2400), and
+// (21, 24, 26; real 44, 66: halves 22, 33) with factors 7, 8, 13, 11 and 2 whose eight-lane
+// sums the AVX-512 build's compiler orders otherwise than the sixteen-lane ones. (The AVX-512
+// build's columns, and its one-dimensional calls of images of one to three complex rows or one
+// value wide, keep the compiler's orders.)
 namespace {
 // A two-dimensional DFT specification of W x H (flag 8) with its work buffer.
 struct Spec2 {
@@ -739,13 +743,21 @@ struct Spec2 {
 };
 
 TEST(Dft2dRows, NaNOfARowAsInTheBody) {
+#ifdef ZOT_EMULATED_AVX512
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    constexpr bool kAllRoutes = true;
+#else
+    // (a group of rows that can meet a NaN takes the body's sixteen-lane kernel whatever the
+    // compiler's orders, so the sanitizer build checks it too)
+    constexpr bool kAllRoutes = false;
+#endif
     struct Case {
         int n;
         bool real;
     };
-    const Case cases[] = {{17, false}, {25, false}, {30, false}, {47, false}, {60, false}, {120, false},
-                          {1200, false}, {34, true}, {50, true}, {94, true}, {2400, true}};
+    const Case cases[] = {{17, false}, {21, false}, {24, false}, {25, false}, {26, false}, {30, false},
+                          {47, false}, {60, false}, {120, false}, {1200, false}, {34, true}, {44, true},
+                          {50, true}, {66, true}, {94, true}, {2400, true}};
     std::mt19937 rng(3232);
     std::uniform_real_distribution<float> u(-1, 1);
     auto nanOf = [](std::uint32_t id, bool neg) {
@@ -773,7 +785,12 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
                     rows.push_back(r);
                 }
             while (rows.size() % 16) rows.push_back(rows[rows.size() % 16]);
+#ifdef ZOT_EMULATED_AVX512
             auto run = inv ? zot::dft::rows<true> : zot::dft::rows<false>;
+#else
+            // (the calls the image passes make of the rows kernel)
+            auto run = inv ? zot::dft::rowGroup<true> : zot::dft::rowGroup<false>;
+#endif
             // (a buffer as a tall image's holds the work area of the lengths above 1024 values)
             std::vector<zot8u> room(zot::dft::kRowsSplit + 64);
             auto batch = [&](std::size_t r0, int lanes, int first) {   // rows r0.. in lanes first..
@@ -801,7 +818,7 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
                     for (int l = 0; l < lanes; ++l) same(&part[std::size_t(rf) * l], r0 + l, "in a group of " + std::to_string(lanes));
                 }
                 // the image of one row, out of place from an odd address
-                for (int l = 0; l < 16; l += 5) {
+                for (int l = 0; l < 16 && (kAllRoutes || c.real); l += 5) {
                     std::vector<float> buf(std::size_t(rf) + 3);
                     std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), buf.begin() + 1);
                     std::vector<float> dst(std::size_t(rf) + 3);
@@ -816,6 +833,7 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
                     ASSERT_EQ(st, StatusOk);
                     same(dst.data() + 2, r0 + l, "as an image's one row");
                 }
+                if (!kAllRoutes) continue;
                 if (c.real) {
                     // the same sequences as the column of an image one value wide (edge columns
                     // whose area the stack holds go through the batched rows kernel)
@@ -851,6 +869,53 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
         }
 }
 }  // namespace
+
+#ifndef ZOT_EMULATED_AVX512
+// (AVX-512 build) A group of up to eight rows whose parts reach 2^32, but with no infinity or NaN,
+// takes the sixteen-lane kernel (rowGroup) and keeps the bits and flags the eight-lane kernel
+// (rows) gives it, in the four roundings, with and without flushing: the two forms take the same
+// operations on each lane, only the order of a sum's sources differs. Parts up to 2^40 (the
+// largest output of a length-120 transform stays below 2^48, far from an overflow), a few of
+// them denormal; the two flags words are compared whole. Lengths of the direct method (21), the
+// prime-factor plan (24, 120) and real rows (44, 66), scaled forward and inverse.
+TEST(Dft2dRows, PartsAbove32KeepTheEightLaneBits) {
+    std::mt19937 rng(5757);
+    std::uniform_real_distribution<float> u(-1, 1);
+    struct Case {
+        int n;
+        bool real;
+    };
+    for (const Case c : {Case{21, false}, Case{24, false}, Case{120, false}, Case{44, true}, Case{66, true}})
+        for (bool inv : {false, true}) {
+            Spec1 s(true, c.n, inv ? 2 : 1, c.real);
+            const int rf = c.real ? c.n : 2 * c.n;
+            for (int lanes : {1, 5, 8})
+                for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u, 0x8040u}) {
+                    std::vector<float> in(std::size_t(rf) * 8);
+                    for (float& v : in) v = u(rng) * 1099511627776.0f;   // 2^40
+                    for (int k = 0; k < 4; ++k) {
+                        const std::uint32_t bits = 0x00000100u * std::uint32_t(k + 1) | (k & 1 ? 0x80000000u : 0u);
+                        std::memcpy(&in[rng() % in.size()], &bits, 4);
+                    }
+                    auto call = [&](bool group, std::uint32_t* flags) {
+                        std::vector<float> out(in.size(), 7.f);
+                        zt::CallerMxcsr m(0x1F80u | mode);
+                        if (group)
+                            (inv ? zot::dft::rowGroup<true> : zot::dft::rowGroup<false>)(s.mem.data(), lanes, in.data(), 4 * rf, out.data(), 4 * rf, nullptr, 0);
+                        else
+                            (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), lanes, in.data(), 4 * rf, out.data(), 4 * rf, nullptr, 0);
+                        *flags = zt::raw_mxcsr() & 0x3Fu;
+                        return out;
+                    };
+                    std::uint32_t f16 = 0, f8 = 0;
+                    const std::vector<float> a = call(true, &f16), b = call(false, &f8);
+                    EXPECT_EQ(std::memcmp(a.data(), b.data(), 4 * a.size()), 0)
+                        << c.n << (c.real ? " real" : " complex") << (inv ? " inverse" : " forward") << " lanes " << lanes << " mode " << mode;
+                    EXPECT_EQ(f16, f8) << c.n << (inv ? " inverse" : " forward") << " lanes " << lanes << " mode " << mode;
+                }
+        }
+}
+#endif
 
 // Where two NaNs meet in a column of the FFT (portable build): the column of an image one value
 // wide keeps the NaN of the same column in the body of an image 2^10 wide (its groups of sixteen

@@ -47,6 +47,19 @@ bool rowsCover(const std::uint8_t* block);
 template <bool Inv>
 void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
           std::int64_t dStep, std::uint8_t* buffer = nullptr, std::int64_t room = 0);
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) rows, with the bits a group of up to eight rows has in a group of sixteen
+// where two NaNs meet: the eight-lane form of the kernel, whose sums the compiler orders in its
+// own way, takes only groups whose parts are all finite and below 2^32 (no NaN comes up, and
+// both forms give the same bits and flags), or whose sixteen lanes' area would not fit; any
+// other group goes through the sixteen-lane form, copied to the first rows of sixteen with
+// zero rows after them (in a heap block; the eight-lane form when the heap refuses it) and
+// back. (row_groups.cpp: the kernel's own unit, given this choice, compiled some of its
+// sixteen-lane butterflies otherwise.)
+template <bool Inv>
+void rowGroup(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
+              std::int64_t dStep, std::uint8_t* buffer = nullptr, std::int64_t room = 0);
+#endif
 
 // Complex columns of a complex specification of 2 to 16 values, eight at a time: the first
 // multiple of eight of the `count` columns whose value y is at byte 8 (column) of row y (rows

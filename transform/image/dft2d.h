@@ -129,7 +129,13 @@ struct DftFamily {
     static void rowBatch(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep,
                          u8* buffer = nullptr, s64 room = 0) {
         if (const fft::FftSpec1D* f = fftOf(sp)) fft::fftRows<Inv>(f, lanes, src, sStep, dst, dStep);
+#ifdef ZOT_EMULATED_AVX512
         else dft::rows<Inv>(static_cast<const u8*>(sp), lanes, src, sStep, dst, dStep, buffer, room);
+#else
+        // (the AVX-512 build: a group of up to eight rows that can meet a NaN keeps the NaNs a
+        // group of sixteen keeps, see rowGroup)
+        else dft::rowGroup<Inv>(static_cast<const u8*>(sp), lanes, src, sStep, dst, dStep, buffer, room);
+#endif
     }
     // Short complex columns eight at a time, in place from byte 0 of base's rows (see
     // short_columns); the columns done (none for other specifications).

@@ -56,6 +56,7 @@
 
 #include "transform/fft/batch.h"
 #include "transform/fft/bitrev.h"
+#include "transform/parts_below.h"
 #include "image/engine/entry_frames.h"
 #include "simd/access.h"
 #include "simd/rules.h"
@@ -167,38 +168,6 @@ bool rowGroups(const void* rowSpec, const void* src, s64 sStep, void* dst, s64 d
                                     bytes(dst, dStep * r), dStep, B, room);
     }
     return true;
-}
-
-// Whether the `count` floats from p (any alignment) are all below 2^32 in
-// magnitude, none of them an infinity or a NaN. A transform of such values meets no infinity
-// and no NaN on its way: a pass of radix f (twiddles, then the column) takes the largest part
-// to at most 4f times what it was, the real rows' recombination to at most 4 times, so that
-// the at most 28 passes of a length below 2^28 stay below 2^32 4^29 2^28 = 2^118. (The chirp
-// convolution's lengths never reach the callers: they take lengths the batched kernels cover.)
-inline bool partsBelow32(const void* p, s64 count) {
-    const char* b = static_cast<const char*>(p);
-    const __m256i abs = _mm256_set1_epi32(0x7fffffff);
-    auto at8 = [&](s64 i) {
-        return _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 4 * i)), abs);
-    };
-    // (four maxima side by side: one chain took a cycle per eight floats, 5% of a row of 1,920
-    // complex values)
-    __m256i most = _mm256_setzero_si256(), m1 = most, m2 = most, m3 = most;
-    s64 i = 0;
-    for (; i + 32 <= count; i += 32) {
-        most = _mm256_max_epu32(most, at8(i));
-        m1 = _mm256_max_epu32(m1, at8(i + 8));
-        m2 = _mm256_max_epu32(m2, at8(i + 16));
-        m3 = _mm256_max_epu32(m3, at8(i + 24));
-    }
-    for (; i + 8 <= count; i += 8) most = _mm256_max_epu32(most, at8(i));
-    most = _mm256_max_epu32(_mm256_max_epu32(most, m1), _mm256_max_epu32(m2, m3));
-    alignas(32) std::uint32_t m[8];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(m), most);
-    std::uint32_t top = 0;
-    for (int l = 0; l < 8; ++l) top = std::max(top, m[l]);
-    for (; i < count; ++i) top = std::max(top, load_u<std::uint32_t>(b + 4 * i) & 0x7fffffffu);
-    return top < 0x4f800000u;
 }
 
 // A few rows of n elements of T (`parts` floats each, any alignment) whose parts are all below
