@@ -837,13 +837,21 @@ struct FloatRows {
                 else _mm256_storeu_ps(out + e + 8 * j, v);
             }
         }
-        // The last elements eight a step, those past N read as zero.
-        for (; e < N; e += 8) {
-            const __m256i t = am::first<4>(std::min<s64>(N - e, 8));
+        // Then whole steps of eight, and the last elements, those past N read as zero.
+        for (; e + 8 <= N; e += 8) {
+            __m256 acc = _mm256_setzero_ps();
+            for (s64 k = 0; k < span; k += C) acc = first_halves::add_first(acc, _mm256_loadu_ps(col + e + k));
+            const __m256 v = _mm256_mul_ps(acc, r8);
+            if constexpr (A) am::store_ps(out + e, keep, v);
+            else _mm256_storeu_ps(out + e, v);
+        }
+        if (e < N) {
+            const __m256i t = am::first<4>(N - e);
             __m256 acc = _mm256_setzero_ps();
             for (s64 k = 0; k < span; k += C) acc = add_first(acc, am::load_ps(col + e + k, t));
             am::store_ps(out + e, _mm256_and_si256(t, keep), _mm256_mul_ps(acc, r8));
         }
+        return;
 #endif
         for (; e + 64 <= N; e += 64) {
             __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;

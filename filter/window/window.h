@@ -219,14 +219,20 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
                 for (int j = 0; j < 8; ++j) a[j] = first_halves::add_first(a[j], ld8(p + 8 * j));
             for (int j = 0; j < 8; ++j) _mm256_storeu_ps(col + e + 8 * j, a[j]);
         }
-        for (; e < n; e += 8) {
-            const __m256i t = am::first<4>(std::min<s64>(n - e, 8));
+        // Then whole steps of eight, and the last elements under lane masks.
+        for (; e + 8 <= n; e += 8) {
+            __m256 acc = _mm256_setzero_ps();
+            const f32* p = top + e;
+            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = first_halves::add_first(acc, ld8(p));
+            _mm256_storeu_ps(col + e, acc);
+        }
+        if (e < n) {
+            const __m256i t = am::first<4>(n - e);
             const __m256i m = _mm256_and_si256(t, keep);
             __m256 acc = _mm256_setzero_ps();
             const f32* p = top + e;
             for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = add_first(acc, am::load_ps(p, m));
-            if (n - e >= 8) _mm256_storeu_ps(col + e, acc);
-            else am::store_ps(col + e, t, acc);
+            am::store_ps(col + e, t, acc);
         }
         return;
     }
