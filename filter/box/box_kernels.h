@@ -11,7 +11,9 @@
 // division checked equal to that rule over every sum (Rows8). Floating-point images: every
 // output is
 //   (((+0 + V[x]) + V[x + C]) + ... ) * r,  V[e] = ((+0 + row0[e]) + row1[e]) + ...
-// so the same pixels give the same result wherever a block starts.
+// so the same pixels give the same result wherever a block starts; every sum's first operand is
+// the running sum, as written, so where two NaNs meet a pixel keeps the topmost NaN of the
+// leftmost window column that has one, in both builds.
 #pragma once
 
 // GCC 12 reports the undefined upper halves inside the widening intrinsics as uninitialised.
@@ -816,8 +818,8 @@ struct FloatRows {
         s64 e = 0;
 #ifdef ZOT_EMULATED_AVX512
         // The portable build sums in 256-bit registers (its 512-bit accumulators went through the
-        // stack at every addition): the same additions, lane for lane, the entering column sum
-        // the first operand of each (add_first, simd/first_operand.h).
+        // stack at every addition): the same additions, lane for lane, the running sum the first
+        // operand of each, as the formula has it (add_first, simd/first_operand.h).
         // The masked accesses by plain ones where those give the same (masked_avx2.h).
         namespace am = zot_emu::avx2_masked;
         const __m256 r8 = _mm256_set1_ps(1.0f / float(mw * mh));
@@ -827,7 +829,7 @@ struct FloatRows {
             for (int j = 0; j < 8; ++j) a[j] = _mm256_setzero_ps();
             for (s64 k = 0; k < span; k += C) {
                 const f32* q = col + e + k;
-                for (int j = 0; j < 8; ++j) a[j] = add_first(_mm256_loadu_ps(q + 8 * j), a[j]);
+                for (int j = 0; j < 8; ++j) a[j] = first_halves::add_first(a[j], _mm256_loadu_ps(q + 8 * j));
             }
             for (int j = 0; j < 8; ++j) {
                 const __m256 v = _mm256_mul_ps(a[j], r8);
@@ -835,13 +837,21 @@ struct FloatRows {
                 else _mm256_storeu_ps(out + e + 8 * j, v);
             }
         }
-        // The last elements eight a step, those past N read as zero.
-        for (; e < N; e += 8) {
-            const __m256i t = am::first<4>(std::min<s64>(N - e, 8));
+        // Then whole steps of eight, and the last elements, those past N read as zero.
+        for (; e + 8 <= N; e += 8) {
             __m256 acc = _mm256_setzero_ps();
-            for (s64 k = 0; k < span; k += C) acc = add_first(am::load_ps(col + e + k, t), acc);
+            for (s64 k = 0; k < span; k += C) acc = first_halves::add_first(acc, _mm256_loadu_ps(col + e + k));
+            const __m256 v = _mm256_mul_ps(acc, r8);
+            if constexpr (A) am::store_ps(out + e, keep, v);
+            else _mm256_storeu_ps(out + e, v);
+        }
+        if (e < N) {
+            const __m256i t = am::first<4>(N - e);
+            __m256 acc = _mm256_setzero_ps();
+            for (s64 k = 0; k < span; k += C) acc = add_first(acc, am::load_ps(col + e + k, t));
             am::store_ps(out + e, _mm256_and_si256(t, keep), _mm256_mul_ps(acc, r8));
         }
+        return;
 #endif
         for (; e + 64 <= N; e += 64) {
             __m512 a0 = _mm512_setzero_ps(), a1 = a0, a2 = a0, a3 = a0;
@@ -860,15 +870,7 @@ struct FloatRows {
         for (; e < N; e += 16) {
             __mmask16 m = tail16(N - e);
             __m512 acc = _mm512_setzero_ps();
-            for (s64 k = 0; k < span; k += C) {
-                const __m512 v = _mm512_maskz_loadu_ps(m, col + e + k);
-#ifdef ZOT_EMULATED_AVX512
-                // The entering column sum first in both halves, as in the steps above.
-                acc = add_first(v, acc);
-#else
-                acc = _mm512_add_ps(acc, v);
-#endif
-            }
+            for (s64 k = 0; k < span; k += C) acc = _mm512_add_ps(acc, _mm512_maskz_loadu_ps(m, col + e + k));
             store16(out + e, m & kLanes<A>, _mm512_mul_ps(acc, r));
         }
     }

@@ -198,10 +198,10 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
     s64 e = 0;
 #ifdef ZOT_EMULATED_AVX512
     // The portable build sums in 256-bit registers (its 512-bit accumulators went through the
-    // stack at every addition): the same additions, lane for lane, each with the entering value
-    // as the first operand (the one whose NaN a sum of two NaNs keeps, as that build's 512-bit
-    // sums have it). Elements outside Keep sum to +0; the masked accesses by plain ones where
-    // those give the same (masked_avx2.h).
+    // stack at every addition): the same additions, lane for lane, each with the running sum as
+    // the first operand, as the formula above has it (where two NaNs meet, a column keeps its
+    // topmost NaN in both builds). Elements outside Keep sum to +0; the masked accesses by plain
+    // ones where those give the same (masked_avx2.h).
     {
         namespace am = zot_emu::avx2_masked;
         alignas(32) s32 kl[8];
@@ -216,17 +216,23 @@ inline void columns_fresh(const f32* top, s64 step, int rows, s64 n, f32* col) {
             for (int j = 0; j < 8; ++j) a[j] = _mm256_setzero_ps();
             const f32* p = top + e;
             for (int i = 0; i < rows; ++i, p = row_at(p, step, 1))
-                for (int j = 0; j < 8; ++j) a[j] = add_first(ld8(p + 8 * j), a[j]);
+                for (int j = 0; j < 8; ++j) a[j] = first_halves::add_first(a[j], ld8(p + 8 * j));
             for (int j = 0; j < 8; ++j) _mm256_storeu_ps(col + e + 8 * j, a[j]);
         }
-        for (; e < n; e += 8) {
-            const __m256i t = am::first<4>(std::min<s64>(n - e, 8));
+        // Then whole steps of eight, and the last elements under lane masks.
+        for (; e + 8 <= n; e += 8) {
+            __m256 acc = _mm256_setzero_ps();
+            const f32* p = top + e;
+            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = first_halves::add_first(acc, ld8(p));
+            _mm256_storeu_ps(col + e, acc);
+        }
+        if (e < n) {
+            const __m256i t = am::first<4>(n - e);
             const __m256i m = _mm256_and_si256(t, keep);
             __m256 acc = _mm256_setzero_ps();
             const f32* p = top + e;
-            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = add_first(am::load_ps(p, m), acc);
-            if (n - e >= 8) _mm256_storeu_ps(col + e, acc);
-            else am::store_ps(col + e, t, acc);
+            for (int i = 0; i < rows; ++i, p = row_at(p, step, 1)) acc = add_first(acc, am::load_ps(p, m));
+            am::store_ps(col + e, t, acc);
         }
         return;
     }

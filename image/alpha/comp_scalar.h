@@ -562,18 +562,13 @@ inline __attribute__((always_inline)) __m128 alpha(__m128 a, __m128 b) {
     }
 }
 
-// C1: A, B the colours, a1, a2 the constant alphas (in every lane). In, where both constants are
-// NaNs, keeps a2's in the AVX-512 build (its rows always did), a1's in the portable one.
+// C1: A, B the colours, a1, a2 the constant alphas (in every lane).
 template <int C, class V>
 inline __attribute__((always_inline)) V c1(V A, V B, V a1, V a2) {
     if constexpr (C == 0) {
         return narrow(fma(wide(mul(a2, B)), one_minus(wide(a1)), wide(mul(a1, A))));
     } else if constexpr (C == 1) {
-#if ZOT_EMULATED_AVX512
         return mul(mul(a1, a2), A);
-#else
-        return mul(mul(a2, a1), A);
-#endif
     } else if constexpr (C == 2) {
         return narrow(mul(wide(mul(a1, A)), one_minus(wide(a2))));
     } else if constexpr (C == 3) {

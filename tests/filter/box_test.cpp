@@ -1185,16 +1185,17 @@ TEST(FilterBoxBorder, EveryWindowSum8u) {
 
 }  // namespace
 
-// Where NaNs meet in a 32f window sum, the one kept follows the formula's order: each column of
-// the window is summed down its rows, every entering value the first operand (so a column keeps
-// its lowest NaN), then the column sums left to right, the entering one first (so the window keeps
-// the lowest NaN of its rightmost column that has one); the scale keeps it. That holds wherever
-// the pixel sits: the 16-lane steps of the row's end as well as the whole 64-lane steps. About a
-// quarter of the values are NaNs of their own payload, the others small integers; widths around
-// the 16- and 64-element steps, one to three rows, borders in memory and replicated, in place and
-// not. The AVX-512 build keeps the compiler's order of operands there for now, so it skips this.
-TEST(FilterBoxBorder, NaN32fLastInFormulaOrder) {
-    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+// Where NaNs meet in a 32f window sum, the one kept follows the formula's order, the running sum
+// the first operand of every addition: each column of the window is summed down its rows from +0
+// (so a column keeps its topmost NaN), then the column sums left to right from +0 (so the window
+// keeps the topmost NaN of its leftmost column that has one); the scale keeps it. That holds in
+// both builds wherever the pixel sits: the 16-lane (8-lane) steps of the row's end as well as the
+// whole 64-lane steps. About a quarter of the values are NaNs of their own payload, the others
+// small integers; widths around the 16- and 64-element steps, one to three rows, borders in
+// memory and replicated, in place and not. (The AVX-512 build's sums take the order of the
+// intrinsics' operands as the optimised build compiles them; the sanitizer build skips this.)
+TEST(FilterBoxBorder, NaN32fFirstInFormulaOrder) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     using Fn = BoxFn<zot32f>;
     struct Form { Fn fn; int n, nc; const char* name; };
     const Form forms[] = {{zotiFilterBoxBorder_32f_C1R, 1, 1, "C1R"}, {zotiFilterBoxBorder_32f_C3R, 3, 3, "C3R"},
@@ -1238,9 +1239,9 @@ TEST(FilterBoxBorder, NaN32fLastInFormulaOrder) {
                             for (int y = 0; y < h; ++y)
                                 for (int x = 0; x < w; ++x)
                                     for (int c = 0; c < f.nc; ++c) {
-                                        uint32_t want = 0;  // 0: no NaN in the window
-                                        for (long j = x - ax + m[0] - 1; j >= x - ax && want == 0; --j)
-                                            for (long i = y - ay + m[1] - 1; i >= y - ay && want == 0; --i) {
+                                        uint32_t want = 0;  // 0: no NaN in the window; else the first in column-major order
+                                        for (long j = x - ax; j <= x - ax + m[0] - 1 && want == 0; ++j)
+                                            for (long i = y - ay; i <= y - ay + m[1] - 1 && want == 0; ++i) {
                                                 const float v = orig(j, i, c);
                                                 if (std::isnan(v)) std::memcpy(&want, &v, 4);
                                             }

@@ -287,11 +287,7 @@ std::vector<Operand> comp1_order(int code) {
 std::vector<Operand> compc_order(int code) {
     switch (code) {
         case 0: return {kb, kB, ka, kA};  // a2 B (1 - a1) + a1 A
-#ifdef ZOT_EMULATED_AVX512
         case 1: return {ka, kb, kA};      // a1 a2 A
-#else
-        case 1: return {kb, ka, kA};      // a2 a1 A (the AVX-512 build's rows always kept a2's NaN)
-#endif
         case 2: return {ka, kA, kb};      // a1 A (1 - a2)
         case 3: return {kb, kB, ka, kA};  // a2 B (1 - a1) + a1 a2 A
         case 4: return {ka, kA, kb, kB};  // a1 A (1 - a2) + (1 - a1) a2 B
