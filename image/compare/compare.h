@@ -326,8 +326,10 @@ inline StatusCode by_relation(int op, F&& f) {
 // Two one-channel 16s images whose traffic stays in a core's second-level cache (up to 512 KiB)
 // compare in whole steps on four 256-bit registers: 0.89-0.92 of the time of two 512-bit compares
 // at 256x256. From the third-level cache the same form took 1.03-1.15 times the time (512x512 to
-// 1920x1080: twice the loads in flight for the same lines); a constant on 256-bit halves gained
+// 1920x1080; likely twice the loads waiting on the same lines); a constant on 256-bit halves gained
 // nothing at 256x256 and took 1.17 times the time at 512x512; 8u, 16u and 32f lost at 256x256.
+// (The two calls below are kept apart: taken through one generic lambda, every compare kernel of
+// the unit compiled differently.)
 constexpr s64 kHalvesMaxBytes = 0x80000;
 
 template <class T, int C, bool AC4, class Test>
