@@ -166,7 +166,7 @@ TEST(Compare, FourChannelIntegersEveryWidth) {
 // One-channel 16s images: every relation on both sides of 512 KiB of traffic (5 bytes a pixel:
 // 256x409 and 333x314 below it, 256x410 and 333x315 above), where whole steps change their
 // registers; contiguous images (one row) and padded, misaligned rows (a tail every row).
-TEST(Compare, SixteenBitSignedAroundTheCacheLine) {
+TEST(Compare, SixteenBitSignedAcrossTheSecondLevelLimit) {
     auto rng = zt::seeded_rng("compare 16s sizes");
     const std::vector<zot16s> v = interesting<zot16s>();
     std::uniform_int_distribution<int> pick(0, 3), any(0, int(v.size()) - 1), bits(-32768, 32767);
