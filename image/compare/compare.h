@@ -51,7 +51,15 @@ inline MaskT<T> holds(const Vec<T>& a, const Vec<T>& b) {
 template <class T, Rel R>
 struct RelTest {
     MaskT<T> operator()(const Vec<T>& a, const Vec<T>& b) const { return holds<T, R>(a, b); }
-#if ZOT_EMULATED_AVX512
+#if !ZOT_EMULATED_AVX512
+    // The relation on 16 lanes of 16s (the one-channel form of OnHalves below).
+    static __mmask16 half(__m256i a, __m256i b) {
+        static_assert(std::is_same_v<T, s16>);
+        constexpr int p = R == Rel::Lt ? _MM_CMPINT_LT : R == Rel::Le ? _MM_CMPINT_LE
+                        : R == Rel::Eq ? _MM_CMPINT_EQ : R == Rel::Ge ? _MM_CMPINT_NLT : _MM_CMPINT_NLE;
+        return _mm256_cmp_epi16_mask(a, b, p);
+    }
+#else
     // The portable build: the relation on 256-bit halves as lanes of all ones, or, where kNot,
     // as the lanes where it does not hold (negated once per step after packing): 16s as the
     // strict signed compare (<= and >= negated), 8u and 16u as x <= y, that is x == min(x, y)
@@ -142,6 +150,14 @@ template <class Test, class = void>
 struct HasLanes256 : std::false_type {};
 template <class Test>
 struct HasLanes256<Test, std::enable_if_t<Test::kLanes256>> : std::true_type {};
+#else
+// A 16s relation of two one-channel images taken on 256-bit registers in whole steps (see two()).
+template <class Test>
+struct OnHalves : Test {};
+template <class Test>
+struct IsOnHalves : std::false_type {};
+template <class Test>
+struct IsOnHalves<OnHalves<Test>> : std::true_type {};
 #endif
 
 // 64 pixels a step: the C x 64 elements of each source in registers of T, the test's lane bits
@@ -250,6 +266,19 @@ struct MaskOp {
 template <class T, int C, bool AC4, class Test>
 struct MaskOp2 : MaskOp<T, C, AC4, Test> {
     __attribute__((always_inline)) __m512i operator()(__mmask64 m, const T* a, const T* b) const {
+#if !ZOT_EMULATED_AVX512
+        if constexpr (IsOnHalves<Test>::value) {
+            static_assert(std::is_same_v<T, s16> && C == 1);
+            if (m == ~0ull) {
+                __mmask16 k[4];
+                for (int h = 0; h < 4; ++h) {
+                    const auto x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 16 * h));
+                    k[h] = this->test.half(x, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 16 * h)));
+                }
+                return _mm512_movm_epi8(_mm512_kunpackd(_mm512_kunpackw(k[3], k[2]), _mm512_kunpackw(k[1], k[0])));
+            }
+        }
+#endif
         return this->run(m, a, [b](int r, MaskT<T> mr) { return load<T>(b + r * kLanes<T>, mr); });
     }
 };
@@ -294,8 +323,23 @@ inline StatusCode by_relation(int op, F&& f) {
     }
 }
 
+// Two one-channel 16s images whose traffic stays in a core's second-level cache (up to 512 KiB)
+// compare in whole steps on four 256-bit registers: 0.89-0.92 of the time of two 512-bit compares
+// at 256x256. From the third-level cache the same form took 1.03-1.15 times the time (512x512 to
+// 1920x1080; likely twice the loads waiting on the same lines); a constant on 256-bit halves gained
+// nothing at 256x256 and took 1.17 times the time at 512x512; 8u, 16u and 32f lost at 256x256.
+// (The two calls below are kept apart: taken through one generic lambda, every compare kernel of
+// the unit compiled differently.)
+constexpr s64 kHalvesMaxBytes = 0x80000;
+
 template <class T, int C, bool AC4, class Test>
 inline StatusCode two(const T* s1, int ss1, const T* s2, int ss2, u8* d, int ds, ImageSize r, Test t) {
+#if !ZOT_EMULATED_AVX512
+    if constexpr (std::is_same_v<T, s16> && C == 1)
+        if (s64(r.width) * r.height * (2 * sizeof(T) + 1) <= kHalvesMaxBytes)
+            return run<T, C>(MaskOp2<T, C, AC4, OnHalves<Test>>{{OnHalves<Test>{t}}}, d, ds, r, 2,
+                             engine::SrcPx<T, C>{s1, ss1}, engine::SrcPx<T, C>{s2, ss2});
+#endif
     return run<T, C>(MaskOp2<T, C, AC4, Test>{{t}}, d, ds, r, 2, engine::SrcPx<T, C>{s1, ss1},
                      engine::SrcPx<T, C>{s2, ss2});
 }

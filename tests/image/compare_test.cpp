@@ -163,6 +163,35 @@ TEST(Compare, FourChannelIntegersEveryWidth) {
     four_channels_every_width<zot16s>("16s", zotiCompareC_16s_C4R, zotiCompareC_16s_AC4R, zotiCompare_16s_C4R, zotiCompare_16s_AC4R);
 }
 
+// One-channel 16s images: every relation on both sides of 512 KiB of traffic (5 bytes a pixel:
+// 256x409 and 333x314 below it, 256x410 and 333x315 above), where whole steps change their
+// registers; contiguous images (one row) and padded, misaligned rows (a tail every row).
+TEST(Compare, SixteenBitSignedAcrossTheSecondLevelLimit) {
+    auto rng = zt::seeded_rng("compare 16s sizes");
+    const std::vector<zot16s> v = interesting<zot16s>();
+    std::uniform_int_distribution<int> pick(0, 3), any(0, int(v.size()) - 1), bits(-32768, 32767);
+    struct S { int w, h; bool contiguous; } const sizes[] = {{256, 409, true}, {256, 410, true}, {333, 314, false}, {333, 315, false}};
+    for (const S& s : sizes) {
+        zt::Layout la = zt::misaligned(2), lb, ld = zt::misaligned(1);
+        if (s.contiguous) {
+            for (zt::Layout* l : {&la, &lb, &ld}) l->left_guard = l->right_pad = 0;
+        }
+        zt::Image<zot16s> a(s.w, s.h, 1, la), b(s.w, s.h, 1, lb);
+        for (int y = 0; y < s.h; ++y)
+            for (int x = 0; x < s.w; ++x) {
+                // A value near the ends or any bits; the other operand equal half the time.
+                a.at(x, y) = pick(rng) < 2 ? v[any(rng)] : zot16s(bits(rng));
+                b.at(x, y) = pick(rng) < 2 ? a.at(x, y) : pick(rng) < 2 ? v[any(rng)] : zot16s(bits(rng));
+            }
+        for (int op = 0; op < 5; ++op) {
+            zt::Image<zot8u> d(s.w, s.h, 1, ld);
+            ASSERT_EQ(zotiCompare_16s_C1R(a.ptr(), a.step(), b.ptr(), b.step(), d.ptr(), d.step(), {s.w, s.h}, op), StatusOk);
+            expect_mask(d, [&](int x, int y) { return ref_rel(op, i64(a.at(x, y)), i64(b.at(x, y))); },
+                        std::to_string(s.w) + "x" + std::to_string(s.h) + " op " + std::to_string(op));
+        }
+    }
+}
+
 // --- Equality within a tolerance ------------------------------------------------------------------
 
 TEST(CompareEqualEps, Boundaries) {
