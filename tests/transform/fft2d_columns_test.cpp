@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <initializer_list>
 #include <random>
 #include <string>
 #include <vector>
@@ -714,6 +715,131 @@ TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
             }
         }
     }
+}
+}  // namespace
+
+// Where two NaNs meet in the innermost transforms and stage columns of the other radices (portable
+// build, eight lanes), whose sums take the sources the AVX-512 build's sixteen-lane kernels take.
+// A row holds the NaN of payload p_v in both parts of value v for two values v1, v2; where only
+// one NaN reaches a column, all its outputs carry it, so every output float names the value whose
+// NaN won (`win` below; -1: the two parts may keep different ones, not checked).
+//  - 22 = 11 x 2: transforms e = 0 .. 10 of x[e] and x[e + 11], each at place e mod 8 of its
+//    block of eight, then one radix-11 pass whose row e is transform e, the sum at column 0 and
+//    x[e] - x[e + 11] (x[e]'s NaN) at column 1: output 2r + t carries the sum's NaN (t = 0) or
+//    x[e]'s. The sum keeps x[e]'s NaN at places 0 and 3, x[e + 11]'s at places 2 and 4 to 7 (at
+//    place 1 one of each part).
+//  - 28 = 7 x 4: transforms of four values x[e + 7k] carry a NaN of theirs to all their outputs,
+//    row e of one radix-7 pass; NaNs of two transforms meet there. The total (a_1 + a_2) + a_3
+//    with a_k = u_k + u_(7-k) (u_k's NaN first) and R_m = u_0 + sum c a_k (fused from k = 3 down,
+//    a_1's product last: a multiplicand's NaN before the addend's) keep the first of rows
+//    1 6 2 5 3 4 0 that holds one, the total + u_0 and R_m +- T_m the first term's: every output.
+//  - 21 = 3 x 7: transforms of seven values x[e + 3k], then one radix-3 pass that carries output t
+//    of transform e to outputs 7r + t; two NaNs in one transform meet in its column: output 0 and
+//    R_m keep the first of values k = 1 6 2 5 3 4 0, S_m (d_2's product, then d_1's and d_3's
+//    fused; d_k = u_k - u_(7-k), u_k's NaN first) the first of 3 4 1 6 2 5, and T_m = -i S_m its
+//    NaN in both parts. Outputs m = 1, 3 take T_m + R_m (T_m's NaN where it has one) forward and
+//    R_m - T_m inverse, outputs 7 - m the other one; output 2 (5 inverse) takes T_m first in its
+//    imaginary part only (not checked).
+//  - 24 = 3 x 8: transforms of eight values x[e + 3k], then one radix-3 pass that carries output t
+//    of transform e to outputs 8r + t. NaNs at values k = 0 and 4 meet in the even values' radix 4
+//    only, whose u_0 + u_4 keeps u_4's NaN and u_0 - u_4 u_0's: outputs t = 0, 2, 4, 6 carry
+//    value 4's, the others value 0's; at values 1 and 5 they meet in the odd values' radix 4,
+//    whose u_1 + u_5 keeps u_1's, as its difference does: every output value 1's.
+// (The other build's choices are the compiler's.)
+namespace {
+TEST(Dft2dRows, OtherRadicesKeepTheStatedNaN) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    const int lanes = 8;
+    auto payload = [](int v) { return std::uint32_t(0x1000 + 0x111 * v); };
+    // the first of i and j in `order`
+    auto first = [](std::initializer_list<int> order, int i, int j) {
+        for (int r : order)
+            if (r == i || r == j) return r;
+        return -1;
+    };
+    struct Pair {
+        int v1, v2;
+    };
+    struct Case {
+        int n;
+        std::vector<Pair> pairs;
+        std::function<int(bool inv, int v1, int v2, int k)> win;   // k: the output value
+    };
+    std::vector<Case> cases;
+    {
+        Case c{22, {}, nullptr};
+        for (int e = 0; e < 11; ++e) c.pairs.push_back({e, e + 11});
+        c.win = [](bool, int v1, int v2, int k) {
+            const int place = v1 % 8;
+            if (k % 2) return v1;
+            return place == 1 ? -1 : place == 0 || place == 3 ? v1 : v2;
+        };
+        cases.push_back(c);
+    }
+    {
+        Case c{28, {}, nullptr};
+        for (int r1 = 0; r1 < 7; ++r1)
+            for (int r2 = 0; r2 < 7; ++r2)
+                if (r1 != r2) c.pairs.push_back({r1, r2 + 7 * (r1 % 4)});   // rows r1, r2 at values k = 0 .. 3
+        c.win = [&](bool, int v1, int v2, int) {
+            const int w = first({1, 6, 2, 5, 3, 4, 0}, v1 % 7, v2 % 7);
+            return w == v1 % 7 ? v1 : v2;
+        };
+        cases.push_back(c);
+    }
+    {
+        Case c{21, {}, nullptr};
+        for (int e = 0; e < 3; ++e)
+            for (int k1 = 0; k1 < 7; ++k1)
+                for (int k2 = k1 + 1; k2 < 7; ++k2) c.pairs.push_back({e + 3 * k1, e + 3 * k2});
+        c.win = [&](bool inv, int v1, int v2, int k) {
+            const int e = v1 % 3, k1 = v1 / 3, k2 = v2 / 3, t = k % 7;
+            const int r = first({1, 6, 2, 5, 3, 4, 0}, k1, k2), s = first({3, 4, 1, 6, 2, 5}, k1, k2);
+            int w = r;
+            if (t == 2 || t == 5) return -1;
+            if (t != 0 && ((t == 1 || t == 3) != inv) && s >= 0) w = s;
+            return e + 3 * w;
+        };
+        cases.push_back(c);
+    }
+    {
+        Case c{24, {}, nullptr};
+        for (int e = 0; e < 3; ++e) c.pairs.push_back({e, e + 12}), c.pairs.push_back({e + 3, e + 15});
+        c.win = [](bool, int v1, int v2, int k) { return v1 < 3 && k % 2 == 0 ? v2 : v1; };
+        cases.push_back(c);
+    }
+    for (const Case& c : cases)
+        for (bool inv : {false, true}) {
+            const int n = c.n;
+            Spec1 s(true, n, 8, false);
+            std::vector<float> src(std::size_t(2 * n) * lanes, 0.25f);
+            for (std::size_t p0 = 0; p0 < c.pairs.size(); p0 += lanes) {
+                const int cnt = int(std::min<std::size_t>(lanes, c.pairs.size() - p0));
+                std::vector<float> in(src);
+                for (int l = 0; l < cnt; ++l)
+                    for (int v : {c.pairs[p0 + l].v1, c.pairs[p0 + l].v2}) {
+                        const std::uint32_t bits = 0x7FC00000u | payload(v);
+                        std::memcpy(&in[std::size_t(2 * n) * l + 2 * v], &bits, 4);
+                        std::memcpy(&in[std::size_t(2 * n) * l + 2 * v + 1], &bits, 4);
+                    }
+                Rows a(8 * n, lanes, 8, 0), b(8 * n, lanes, 8, 0);
+                a.load(in);
+                (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), lanes, a.base(), a.step, b.base(),
+                                                                    b.step, nullptr, 0);
+                const std::vector<float> out = b.rows();
+                for (int l = 0; l < cnt; ++l) {
+                    const Pair& q = c.pairs[p0 + l];
+                    for (int k = 0; k < 2 * n; ++k) {
+                        const int w = c.win(inv, q.v1, q.v2, k / 2);
+                        if (w < 0) continue;
+                        std::uint32_t bits;
+                        std::memcpy(&bits, &out[std::size_t(2 * n) * l + k], 4);
+                        EXPECT_EQ(bits & 0x3FFFFFu, payload(w)) << n << (inv ? " inverse" : " forward") << " NaNs at "
+                                                                << q.v1 << ", " << q.v2 << ": float " << k;
+                    }
+                }
+            }
+        }
 }
 }  // namespace
 

@@ -431,6 +431,7 @@ inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool singl
 #undef ZOT_DFT_COLUMN
 }  // namespace zot::dft::bf
 #include "transform/dft/column_stated.h"
+#include "transform/dft/lanes_stated.h"
 namespace zot::dft::bf {
 #ifdef ZOT_EMULATED_AVX512
 // (one value: the radices with a butterfly of their own by column_stated.h)

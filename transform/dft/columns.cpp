@@ -4,6 +4,7 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "transform/dft/butterfly.h"
 #include "transform/fft/rowio.h"
@@ -253,10 +254,36 @@ using bf::kSlots;
 constexpr std::int64_t kAhead = 8;   // transforms whose rows the column mode prefetches ahead
 
 #ifdef ZOT_EMULATED_AVX512
-// (the portable build: innermost transforms of radix 5 on eight native lanes by the column whose
-// sums state their first sources, bf::radix5_stated, as the AVX-512 build's compiled innermost
-// transforms take them)
-template <int Q, class V> constexpr bool kStated5 = Q == 5 && std::is_same_v<V, CV8>;
+// (the portable build: innermost transforms of radix 2, 3, 5, 8, 16 and of the lengths without a
+// loop of their own on eight native lanes by columns whose sums state their first sources as the
+// AVX-512 build's compiled sixteen-lane innermost transforms take them: radix 5 by
+// bf::radix5_stated; radix 2 in the order of the transform's place j in its block of eight in
+// rows mode (its loop unrolled there, each place compiled on its own; the column mode's one order
+// at 8); radix 3 as inlined (rows mode, and the inverse's column mode) or out of line; radix 8,
+// 16 and the others by the stated radices of bf::lanes)
+template <int Q, class V>
+constexpr bool kStatedInner = Q != 4 && std::is_same_v<V, CV8>;
+constexpr unsigned char kInner2[9] = {0, 1, 3, 0, 3, 3, 3, 3, 0};
+// (radix 3: inlined in rows mode and in the inverse's column mode, a_1 + u_0 there; the forward
+// column mode's out-of-line column u_0 + a_1)
+constexpr unsigned char kInner3[2][2][2] = {{{0, 3}, {0, 0}}, {{0, 3}, {0, 3}}};   // [Inv][column mode]
+template <bool Inv, int Q>
+inline __attribute__((always_inline)) void innerStated(int q, const float* table, CV8* u, CV8* pairs, int j) {
+    using bf::lanes::At;
+    if constexpr (Q == 5) bf::radix5_stated<Inv>(u);
+    else if constexpr (Q == 3) bf::lanes::odd<Inv, 3>(u, kInner3[Inv][j == 8]);
+    else if constexpr (Q == 2) bf::lanes::radix2<Inv>(u, kInner2[j]);
+    else if constexpr (Q == 8) bf::lanes::radix8<Inv>(u, bf::lanes::kRadix8[Inv]);
+    else if constexpr (Q == 16) bf::lanes::radix16<Inv>(u, bf::lanes::kRadix16[Inv]);
+    else if (j < 8) bf::lanes::column<Inv, At::rows>(q, table, u, pairs, false);
+    else bf::lanes::column<Inv, At::columns>(q, table, u, pairs, false);
+}
+// (radix 2: the unrolled places of a block, fn(std::integral_constant<int, j>{}) for j = 0 .. 7;
+// the other radices take one order at every place, j = 0)
+template <class Fn, std::size_t... J>
+inline __attribute__((always_inline)) void eachPlace(Fn&& fn, std::index_sequence<J...>) {
+    (fn(std::integral_constant<int, int(J)>{}), ...);
+}
 #endif
 
 // The innermost transforms of length q (= Q when not 0) read rows e + k n/q (e = sum r_i l_i,
@@ -293,10 +320,24 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
                 loadBlock(c, e0 + k * step, cnt, blk);
                 for (int j = 0; j < cnt; ++j) A.put(ats[j] + k, blk[j]);
             }
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (kStatedInner<Q, V> && Q == 2) {
+                eachPlace(
+                    [&](auto J) __attribute__((always_inline)) {
+                        constexpr int j = decltype(J)::value;
+                        if (j >= cnt) return;
+                        for (int k = 0; k < q; ++k) u[k] = A.get(ats[j] + k);
+                        innerStated<Inv, Q>(q, qtable, u, pairs, j);
+                        for (int k = 0; k < q; ++k) A.put(ats[j] + k, u[k]);
+                    },
+                    std::make_index_sequence<8>{});
+                continue;
+            }
+#endif
             for (int j = 0; j < cnt; ++j) {
                 for (int k = 0; k < q; ++k) u[k] = A.get(ats[j] + k);
 #ifdef ZOT_EMULATED_AVX512
-                if constexpr (kStated5<Q, V>) bf::radix5_stated<Inv>(u);
+                if constexpr (kStatedInner<Q, V>) innerStated<Inv, Q>(q, qtable, u, pairs, 0);
                 else
 #endif
                     butterfly<Inv, Q>(q, qtable, u, pairs, false);
@@ -310,7 +351,7 @@ void innermost(const DftSpec1D* s, const Io& c, Area<V> A) {
             for (int k = 0; k < q; ++k) c.io.prefetch(c.src + c.sStep * (e + kAhead + k * step));
         for (int k = 0; k < q; ++k) u[k] = loadRow<V>(c, e + k * step);
 #ifdef ZOT_EMULATED_AVX512
-        if constexpr (kStated5<Q, V>) bf::radix5_stated<Inv>(u);
+        if constexpr (kStatedInner<Q, V>) innerStated<Inv, Q>(q, qtable, u, pairs, 8);
         else
 #endif
             butterfly<Inv, Q>(q, qtable, u, pairs, false);
@@ -351,6 +392,12 @@ __attribute__((flatten)) void stage5Pass(const PrimeFactStage& st, std::int64_t 
 }
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+// (the portable build's stages without a loop of their own on eight native lanes: the twiddle
+// products and columns stated as the AVX-512 build's sixteen-lane stage loop takes them)
+template <int F, class V> constexpr bool kStatedStage = F == 0 && std::is_same_v<V, CV8>;
+#endif
+
 // Stage i of the plan in place on the area (F: its factor, or 0): each column t of each group
 // the radix butterfly over the twiddled rows; stage 0 of the column mode writes the
 // destination rows instead.
@@ -366,9 +413,20 @@ void stagePass(const PrimeFactStage& st, std::int64_t n, const Io& c, Area<V> A,
             u[0] = A.get(base + t);
             for (int r = 1; r < f; ++r) {
                 const C32 w = st.twiddles[r * m + t];
+#ifdef ZOT_EMULATED_AVX512
+                if constexpr (kStatedStage<F, V>) {
+                    u[r] = bf::twiddle_stated<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
+                    continue;
+                }
+#endif
                 u[r] = bf::twiddle<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
             }
-            butterfly<Inv, F>(f, st.factorTable, u, pairs, single);
+#ifdef ZOT_EMULATED_AVX512
+            if constexpr (kStatedStage<F, V>)
+                bf::lanes::column<Inv, bf::lanes::At::stage>(f, st.factorTable, u, pairs, single);
+            else
+#endif
+                butterfly<Inv, F>(f, st.factorTable, u, pairs, single);
             if (toRows) {
                 for (int r = 0; r < f; ++r) storeRow(c, base + r * m + t, u[r]);
             } else {
