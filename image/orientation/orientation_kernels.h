@@ -1016,12 +1016,12 @@ struct WindowTile3 {
             // Q > 0: the merges rotated by 4Q dwords, formed in the tile from those held (held
             // across the walk they would be six more registers, and the compiler then keeps the
             // walk's tables on the stack: twice the time at 256x256).
-            __m512i mt[2];
-            for (int t = 0; t < 2; ++t) {
-                mt[t] = merge[t];
-                if constexpr (Q > 0) {
-                    asm volatile("" : "+v"(mt[t]));
-                    mt[t] = _mm512_alignr_epi32(mt[t], mt[t], 4 * Q);
+            __m512i placed[2];
+            if constexpr (Q > 0) {
+                for (int t = 0; t < 2; ++t) {
+                    placed[t] = merge[t];
+                    asm volatile("" : "+v"(placed[t]));
+                    placed[t] = _mm512_alignr_epi32(placed[t], placed[t], 4 * Q);
                 }
             }
             __m512i a[4], b[4];
@@ -1034,7 +1034,7 @@ struct WindowTile3 {
             for (int t = 0; t < 2; ++t)
 #pragma GCC unroll 4
                 for (int c = 0; c < 4; ++c) {
-                    put(8 * k + 4 * t + c, _mm512_permutex2var_epi32(a[c], mt[t], b[c]));
+                    put(8 * k + 4 * t + c, _mm512_permutex2var_epi32(a[c], Q > 0 ? placed[t] : merge[t], b[c]));
                 }
         }
     }
