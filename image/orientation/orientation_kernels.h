@@ -993,8 +993,9 @@ struct WindowTile3 {
     // Transposes the whole tile at s, giving put(i, v) the 48-byte piece of destination row i in
     // the low bytes of v. first: the tile's first pieces are gathered (a band's first tile); last:
     // its last pieces (a band's last tile, or a tile fewer than two pixels before the row's end). Only the halves K0 ... K1 - 1 are run: half k gives destination rows
-    // 8k ... 8k + 7.
-    template <bool First, bool Last, int K0 = 0, int K1 = 2, class Put>
+    // 8k ... 8k + 7. Q: the pieces are placed from byte 48Q of v on, modulo 64, as tile Q of a
+    // column of four (see join_lines).
+    template <bool First, bool Last, int K0 = 0, int K1 = 2, int Q = 0, class Put>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
         __m512i r[2][2][4];  // [k][h][j], then [k][h][c]: all loads before the first store
 #pragma GCC unroll 2
@@ -1012,6 +1013,17 @@ struct WindowTile3 {
         }
 #pragma GCC unroll 2
         for (int k = K0; k < K1; ++k) {
+            // Q > 0: the merges rotated by 4Q dwords, formed in the tile from those held (held
+            // across the walk they would be six more registers, and the compiler then keeps the
+            // walk's tables on the stack: twice the time at 256x256).
+            __m512i placed[2];
+            if constexpr (Q > 0) {
+                for (int t = 0; t < 2; ++t) {
+                    placed[t] = merge[t];
+                    asm volatile("" : "+v"(placed[t]));
+                    placed[t] = _mm512_alignr_epi32(placed[t], placed[t], 4 * Q);
+                }
+            }
             __m512i a[4], b[4];
 #pragma GCC unroll 4
             for (int c = 0; c < 4; ++c) {
@@ -1022,7 +1034,7 @@ struct WindowTile3 {
             for (int t = 0; t < 2; ++t)
 #pragma GCC unroll 4
                 for (int c = 0; c < 4; ++c) {
-                    put(8 * k + 4 * t + c, _mm512_permutex2var_epi32(a[c], merge[t], b[c]));
+                    put(8 * k + 4 * t + c, _mm512_permutex2var_epi32(a[c], Q > 0 ? placed[t] : merge[t], b[c]));
                 }
         }
     }
@@ -1329,27 +1341,37 @@ struct PieceStore {
     }
 };
 
-// one(k, put) runs tile k = 0 ... 3 of a column of four, giving put(i, v) the piece of its
-// destination row i in the low 48 bytes of v; d is the first byte of the 192 of the column's
-// first destination row, whose lines are stored here.
-template <int Cols, class One>
+// one(k, put) runs tile k = 0 ... 3 of a column of four (k a std::integral_constant), giving
+// put(i, v) the piece of its destination row i in the low 48 bytes of v; d is the first byte of
+// the 192 of the column's first destination row, whose lines are stored here. Placed: tile k
+// gives its pieces from byte 48k of v on, modulo 64 (at their place in the lines), so that each
+// line is the dword blend of two pieces where it otherwise takes a lane shuffle (measured at
+// 256x256: 0.96 to 0.98 of the time).
+template <int Cols, bool Placed, class One>
 ZOT_TILE_INLINE void join_lines(byte* d, s64 ds, const One& one) {
+    using std::integral_constant;
     __m512i held[Cols];  // each row's piece before
-    one(0, [&](int i, __m512i v) ZOT_TILE_LAMBDA { held[i] = v; });
-    one(1, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
+    one(integral_constant<int, 0>{}, [&](int i, __m512i v) ZOT_TILE_LAMBDA { held[i] = v; });
+    one(integral_constant<int, 1>{}, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
         // Line 0: piece 0 and the first 16 bytes of piece 1.
-        _mm512_storeu_si512(d + i * ds, _mm512_inserti32x4(held[i], _mm512_castsi512_si128(v), 3));
+        if constexpr (Placed) _mm512_storeu_si512(d + i * ds, _mm512_mask_blend_epi32(0xF000, held[i], v));
+        else _mm512_storeu_si512(d + i * ds, _mm512_inserti32x4(held[i], _mm512_castsi512_si128(v), 3));
         held[i] = v;
     });
-    one(2, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
+    one(integral_constant<int, 2>{}, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
         // Line 1: the last 32 bytes of piece 1 and the first 32 of piece 2.
-        _mm512_storeu_si512(d + i * ds + 64, _mm512_shuffle_i64x2(held[i], v, 0x49));
+        if constexpr (Placed) _mm512_storeu_si512(d + i * ds + 64, _mm512_mask_blend_epi32(0xFF00, held[i], v));
+        else _mm512_storeu_si512(d + i * ds + 64, _mm512_shuffle_i64x2(held[i], v, 0x49));
         held[i] = v;
     });
-    const __m512i tail = _mm512_set_epi64(13, 12, 11, 10, 9, 8, 5, 4);
-    one(3, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
+    one(integral_constant<int, 3>{}, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
         // Line 2: the last 16 bytes of piece 2 and piece 3.
-        _mm512_storeu_si512(d + i * ds + 128, _mm512_permutex2var_epi64(held[i], tail, v));
+        if constexpr (Placed) {
+            _mm512_storeu_si512(d + i * ds + 128, _mm512_mask_blend_epi32(0xFFF0, held[i], v));
+        } else {
+            const __m512i tail = _mm512_set_epi64(13, 12, 11, 10, 9, 8, 5, 4);
+            _mm512_storeu_si512(d + i * ds + 128, _mm512_permutex2var_epi64(held[i], tail, v));
+        }
     });
 }
 
@@ -1373,12 +1395,13 @@ struct Four {
 // whole columns whose first column x0 passes ok(x0) are joined into whole lines; the others go
 // tile by tile through tile(x0, y0, cols, rows), the walk's body for single tiles (whole or
 // partial), down the column. A tile whose destination rows fall into Parts groups that it
-// computes apart is run a group at a time, one(x0, part, source, source step, put) giving put the
-// rows of group part (std::integral_constant) numbered within the group, so that only a group's
-// pieces are held between the tiles of a column.
+// computes apart is run a group at a time, one(x0, part, k, source, source step, put) giving put
+// the rows of group part of tile k of the column (both std::integral_constant) numbered within the
+// group, so that only a group's pieces are held between the tiles of a column; Placed as
+// join_lines's.
 // Sources that take prefetches walk the single tiles: measured at 1920x1080, the columns of four
 // take 1.1 to 1.3 times their time.
-template <int P, class TT, int Band, bool Back, int Parts, class Ok, class One, class Single, class Fetch>
+template <int P, class TT, int Band, bool Back, int Parts, bool Placed = false, class Ok, class One, class Single, class Fetch>
 ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Ok& ok,
                                const One& one, const Single& tile, const Fetch& fetch) {
     if constexpr (!kJoinLines || !std::is_same_v<Fetch, NoFetch>) {
@@ -1395,8 +1418,8 @@ ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, in
                 const byte* ts = s + y0 * ss + s64(x0) * P;
                 byte* td = d + x0 * ds + s64(y0) * P;
                 auto group = [&](auto part) ZOT_TILE_LAMBDA {
-                    join_lines<C>(td + part * C * td_step, td_step, [&](int k, const auto& put) ZOT_TILE_LAMBDA {
-                        one(x0, part, ts + k * TT::Rows * ts_step, ts_step,
+                    join_lines<C, Placed>(td + part * C * td_step, td_step, [&](auto k, const auto& put) ZOT_TILE_LAMBDA {
+                        one(x0, part, k, ts + k * TT::Rows * ts_step, ts_step,
                             [&](int i, __m512i v) ZOT_TILE_LAMBDA { put(i - part * C, v); });
                     });
                 };
@@ -1816,14 +1839,14 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                 auto last = [w](int x0) { return (x0 + TT::Cols) % kPadBand<P> == 0 || x0 + TT::Cols + 2 > w; };
                 auto ok = [&](int x0) { return !(first(x0) && last(x0)); };
                 // Halves k0 ... k1 - 1 of the tile.
-                auto run = [&](int x0, auto k0, auto k1, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
-                    constexpr int K0 = decltype(k0)::value, K1 = decltype(k1)::value;
-                    if (first(x0)) win.run<true, false, K0, K1>(ts, ts_step, put);
-                    else if (last(x0)) win.run<false, true, K0, K1>(ts, ts_step, put);
-                    else win.run<false, false, K0, K1>(ts, ts_step, put);
+                auto run = [&](int x0, auto k0, auto k1, auto q, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                    constexpr int K0 = decltype(k0)::value, K1 = decltype(k1)::value, Q = decltype(q)::value;
+                    if (first(x0)) win.run<true, false, K0, K1, Q>(ts, ts_step, put);
+                    else if (last(x0)) win.run<false, true, K0, K1, Q>(ts, ts_step, put);
+                    else win.run<false, false, K0, K1, Q>(ts, ts_step, put);
                 };
-                auto one = [&](int x0, auto k, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
-                    run(x0, k, std::integral_constant<int, decltype(k)::value + 1>{}, ts, ts_step, put);
+                auto one = [&](int x0, auto k, auto q, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                    run(x0, k, std::integral_constant<int, decltype(k)::value + 1>{}, q, ts, ts_step, put);
                 };
                 auto tile = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
                     const byte* ts = s + y0 * ss + s64(x0) * P;
@@ -1831,19 +1854,19 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                     if (rows == TT::Rows && cols == TT::Cols && ok(x0)) {
                         s64 ts_step = ss, td_step = ds;
                         opaque_steps<P>(ts_step, td_step);
-                        run(x0, std::integral_constant<int, 0>{}, std::integral_constant<int, 2>{}, ts, ts_step,
+                        run(x0, std::integral_constant<int, 0>{}, std::integral_constant<int, 2>{}, std::integral_constant<int, 0>{}, ts, ts_step,
                             PieceStore{td, td_step, y0 + 2 * TT::Rows <= h});
                         return;
                     }
                     transpose_part<P>(ts, ss, td, ds, cols, rows);
                 };
-                line_walk<P, TT, kPadBand<P>, Back, 2>(s, ss, d, ds, w, h, ok, one, tile, fetch);
+                line_walk<P, TT, kPadBand<P>, Back, 2, true>(s, ss, d, ds, w, h, ok, one, tile, fetch);
                 return;
             }
         }
         static const Pad<P> built;
         const Pad<P> pad = built;  // its tables built once, held in registers across the walk
-        auto pad_one = [&](int, auto, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+        auto pad_one = [&](int, auto, auto, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
             TT t;
             pad.load_lanes(t, ts, ts_step);
             for (int i = 0; i < TT::Cols; ++i) put(i, pad.pack(t.r[i]));
@@ -1881,7 +1904,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             using HT = HalfTile6;
             static_assert(HT::Rows == TT::Rows && HT::Cols % TT::Cols == 0);
             auto one_of = [&](auto early) ZOT_TILE_LAMBDA {
-                return [&, early](int, auto m, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
+                return [&, early](int, auto m, auto, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
                     half.run<decltype(early)::value, decltype(m)::value, decltype(m)::value + 1>(ts, ts_step, put);
                 };
             };
