@@ -43,7 +43,7 @@ StatusCode polar(const Complex32fc* pSrc, int srcStep, f32* pDst, int dstStep, I
         rows::FloatRootEnv env;
         const bool far = s64(n) * roiSize.height >= kern::kMagnFarPairs;
         for (s64 y = 0; y < roiSize.height; ++y)
-            kern::magn_root_pairs(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n, far, false);
+            kern::magn_root_rows(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n, far);
         if (far) _mm_sfence();
         return StatusOk;
     } else {
