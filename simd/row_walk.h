@@ -65,7 +65,7 @@ inline __attribute__((always_inline)) void for_lanes_to(const void* dst, s64 n, 
 // 64-byte boundary, masked groups first bring it there, the whole groups of the body are handed
 // out with stream = true and the masked rest after them; the walk fences at the end, unless
 // `fence` is false: then its caller fences once after the last of several walks (the rows of an
-// image: a fence at the end of each 7.5 KB row of a 1920x1080 image's magnitudes took a fifth of
+// image: a fence at the end of each 7.5 KB row of a 1920x1080 image's magnitudes took a quarter of
 // their time). Otherwise it is for_lanes with stream = false. Every element goes through the same
 // arithmetic; only the store instruction differs.
 template <int L, class F>

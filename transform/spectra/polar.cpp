@@ -47,6 +47,8 @@ StatusCode polar(const Complex32fc* pSrc, int srcStep, f32* pDst, int dstStep, I
         if (far) _mm_sfence();
         return StatusOk;
     } else {
+        // The rows' phases under one frame (a frame per row took a fifth of the time of a 256x256
+        // image); the phase raises no status of its own.
         vm::FpFrame frame;
         for (s64 y = 0; y < roiSize.height; ++y)
             atan2_pairs_in_frame(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n);
