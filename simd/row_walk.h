@@ -63,11 +63,14 @@ inline __attribute__((always_inline)) void for_lanes_to(const void* dst, s64 n, 
 // As for_lanes, for a run whose whole groups may be written with non-temporal stores: f(i, mask,
 // stream). With `nt` and a destination (dst_bytes bytes per element of the walk) that can reach a
 // 64-byte boundary, masked groups first bring it there, the whole groups of the body are handed
-// out with stream = true and the masked rest after them; the walk fences at the end. Otherwise
-// it is for_lanes with stream = false. Every element goes through the same arithmetic; only the
-// store instruction differs.
+// out with stream = true and the masked rest after them; the walk fences at the end, unless
+// `fence` is false: then its caller fences once after the last of several walks (the rows of an
+// image: a fence at the end of each 7.5 KB row of a 1920x1080 image's magnitudes took a quarter of
+// their time). Otherwise it is for_lanes with stream = false. Every element goes through the same
+// arithmetic; only the store instruction differs.
 template <int L, class F>
-inline __attribute__((always_inline)) void for_lanes_stream(s64 n, const void* dst, s64 dst_bytes, bool nt, F&& f) {
+inline __attribute__((always_inline)) void for_lanes_stream(s64 n, const void* dst, s64 dst_bytes, bool nt, F&& f,
+                                                            bool fence = true) {
     const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(dst);
     s64 head = s64((64 - (a & 63)) & 63);
     if (!nt || head % dst_bytes != 0) {  // not streamed, or dst never reaches a 64-byte boundary
@@ -85,7 +88,7 @@ inline __attribute__((always_inline)) void for_lanes_stream(s64 n, const void* d
     }
     for (; i + L <= n; i += L) f(i, all_lanes<L>(), true);
     if (i < n) f(i, first_lanes<L>(n - i), false);
-    _mm_sfence();
+    if (fence) _mm_sfence();
 }
 
 // --- Results -------------------------------------------------------------------------------------

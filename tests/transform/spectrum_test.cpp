@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/fpregs.h"
 #include "support/image.h"
 #include "zotip.h"
 
@@ -503,4 +504,52 @@ TEST(ComplexImages, MagnitudePhaseAndPolarAgainstDouble) {
     }
 }
 
+// The caller's MXCSR across a whole image: the magnitudes and phases of a 3-row image leave the
+// control bits (rounding, flush-to-zero, denormals-are-zero, masks) as the caller set them, and a
+// flag one element raises is raised whatever its row: the overflow of the magnitude's square
+// sum (re = 3e38: re^2 is about 9e76, above the largest float 3.4e38; the root rule keeps the
+// overflow flag), the invalid operation of the phase of a signalling NaN. Ordinary values in
+// [1, 100] raise neither (squares up to 2e4, no NaN). Images of 2^17 complex elements and more
+// are stored past the caches; both sizes run.
+class PolarCallerState : public zt::FpStateTest {};
+TEST_F(PolarCallerState, ControlBitsKeptAndTheFlagsOfEveryRow) {
+    constexpr std::uint32_t kFlags = 0x3F, kInvalid = 0x01, kOverflow = 0x08;
+    const std::uint32_t callers[] = {0x1F80, 0x3F80, 0x5F80, 0x7F80, 0x9FC0, 0xFFC0};
+    auto rng = zt::seeded_rng("polar caller state");
+    std::uniform_real_distribution<float> d(1, 100);
+    using Polar = StatusCode (*)(const Complex32fc*, int, zot32f*, int, ImageSize);
+    float snan;
+    const std::uint32_t snan_bits = 0x7F800123u;  // exponent all ones, quiet bit clear
+    std::memcpy(&snan, &snan_bits, 4);
+    const struct {
+        const char* name;
+        Polar f;
+        Complex32fc special;
+        std::uint32_t flag;
+    } ops[] = {{"magnitude", zotiMagnitude_32fc32f_C1R, {3e38f, 1.0f}, kOverflow},
+               {"phase", zotiPhase_32fc32f_C1R, {1.0f, snan}, kInvalid}};
+    for (const auto& op : ops)
+        for (int W : {5, 50000})
+            for (int special_row : {-1, 0, 2}) {
+                const int H = 3;
+                zt::Image<Complex32fc> s(W, H, 1, zt::layouts(4)[0]);
+                zt::Image<zot32f> out(W, H, 1, zt::layouts(4)[1]);
+                for (int y = 0; y < H; ++y)
+                    for (int x = 0; x < W; ++x) s.row(y)[x] = {d(rng), d(rng)};
+                if (special_row >= 0) s.row(special_row)[W - 1] = op.special;
+                for (std::uint32_t caller : callers) {
+                    std::uint32_t after;
+                    {
+                        zt::CallerMxcsr scope(caller);
+                        ASSERT_EQ(op.f(s.ptr(), s.step(), out.ptr(), out.step(), {W, H}), 0);
+                        after = zt::raw_mxcsr();
+                    }
+                    SCOPED_TRACE(::testing::Message() << op.name << " W " << W << " special row " << special_row
+                                                      << " MXCSR " << std::hex << caller);
+                    EXPECT_EQ(after & ~kFlags, caller & ~kFlags);
+                    EXPECT_EQ(after & op.flag, special_row >= 0 ? op.flag : 0u);
+                }
+                EXPECT_TRUE(out.guards_intact());
+            }
+}
 }  // namespace

@@ -38,19 +38,21 @@ StatusCode polar(const Complex32fc* pSrc, int srcStep, f32* pDst, int dstStep, I
     if (StatusCode st = checked<Chk>({pSrc, pDst}, nullptr, roiSize, C, srcStep, dstStep)) return st;
     const int n = roiSize.width * C;
     if constexpr (Op == Polar::Magnitude) {
-        // The rows' magnitudes under one frame; an image of the far run's size streams its rows.
+        // The rows' magnitudes under one frame; an image of the far run's size streams its rows,
+        // fenced once after the last.
         rows::FloatRootEnv env;
         const bool far = s64(n) * roiSize.height >= kern::kMagnFarPairs;
         for (s64 y = 0; y < roiSize.height; ++y)
-            kern::magn_root_pairs(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n, far);
+            kern::magn_root_rows(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n, far);
+        if (far) _mm_sfence();
         return StatusOk;
     } else {
-        StatusCode first = StatusOk;
-        for (s64 y = 0; y < roiSize.height; ++y) {
-            const StatusCode st = rows::phase_cplx(row_at(pSrc, srcStep, y), row_at(pDst, dstStep, y), n);
-            if (first == StatusOk) first = st;
-        }
-        return first;
+        // The rows' phases under one frame (a frame per row took a fifth of the time of a 256x256
+        // image); the phase raises no status of its own.
+        vm::FpFrame frame;
+        for (s64 y = 0; y < roiSize.height; ++y)
+            atan2_pairs_in_frame(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n);
+        return StatusOk;
     }
 }
 

@@ -61,7 +61,7 @@ inline __attribute__((always_inline)) void magn16(const f32* p, const Root& root
 }
 #endif
 
-template <class Root>
+template <class Root, bool Fence = true>
 inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 n, bool far, const Root& root) {
     // Shuffled position of pair m.
     const __m512i pos = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
@@ -118,7 +118,8 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
     };
     // Far (a run or image beyond the second-level cache): a first step up to the destination's
     // next 64-byte boundary, then the pairs 8 KiB ahead asked for at each step (a hint that never
-    // faults, its address formed as an integer) and the results stored past the caches.
+    // faults, its address formed as an integer) and the results stored past the caches, fenced at
+    // the end unless the caller fences (the portable build's after its last pending step).
     walk::for_lanes_stream<16>(n, d, 4, far, [&](s64 i, __mmask16 m, bool nt) __attribute__((always_inline)) {
         if (m == 0xFFFF) {
             if (nt) {
@@ -130,11 +131,10 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
         } else {
             step(i, n - i, false);
         }
-    });
+    }, Fence && !kEmulated);
 #if ZOT_EMULATED_AVX512
-    const bool nt = pend_nt && pend_at >= 0;
     roots();
-    if (nt) _mm_sfence();
+    if (Fence && far) _mm_sfence();
 #endif
 }
 
@@ -274,6 +274,9 @@ void magn_16s(const s16* re, const s16* im, s16* dst, int len, int sf) {
 }  // namespace
 
 void magn_root_pairs(const f32* pairs, f32* dst, s64 n, bool far) { magn_pairs(pairs, dst, n, far, RowRoot{}); }
+void magn_root_rows(const f32* pairs, f32* dst, s64 n, bool far) {
+    magn_pairs<RowRoot, false>(pairs, dst, n, far, RowRoot{});
+}
 
 }  // namespace zot::kern
 

@@ -3,7 +3,8 @@
 //   the imaginary part's), then the float root of the one-dimensional rows (vector/rows/roots.h).
 // The caller holds the floating-point frame of the root rule (rows::FloatRootEnv); n >= 0. With
 // far set, the results are stored past the caches: for runs or images of kMagnFarPairs pairs or
-// more (1 MiB read) whose results are not read back at once.
+// more (1 MiB read) whose results are not read back at once. magn_root_rows is the same for one
+// row of an image whose caller fences once after the last row's far stores.
 #pragma once
 
 #include <immintrin.h>
@@ -17,6 +18,7 @@ namespace zot::kern {
 constexpr std::int64_t kMagnFarPairs = 1 << 17;
 
 void magn_root_pairs(const zot32f* pairs, zot32f* dst, std::int64_t n, bool far = false);
+void magn_root_rows(const zot32f* pairs, zot32f* dst, std::int64_t n, bool far);
 
 // The lanes where the root-rule magnitude of a conjugate (re, -im) is not that of (re, im): (-im)^2
 // is im^2 bit for bit unless im is a NaN, whose square, sum and root then carry it with its sign
