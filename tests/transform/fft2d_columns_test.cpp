@@ -653,6 +653,49 @@ TEST(Dft2dColumns, EightLanesOverTwoChunks) {
 }
 }  // namespace
 
+// Rows of n values through the rows kernel on eight lanes, a row for each pair of values v1, v2
+// holding the quiet NaN of payload nan_payload(v) in both parts of each (the other values 0.25):
+// every output float k whose winner win(inv, v1, v2, k / 2) is not -1 carries that value's payload.
+namespace {
+struct NanPair {
+    int v1, v2;
+};
+std::uint32_t nan_payload(int v) { return std::uint32_t(0x1000 + 0x111 * v); }
+void expect_row_nans(int n, const std::vector<NanPair>& pairs, const std::function<int(bool, int, int, int)>& win) {
+    const int lanes = 8;
+    for (bool inv : {false, true}) {
+        Spec1 s(true, n, 8, false);
+        const std::vector<float> src(std::size_t(2 * n) * lanes, 0.25f);
+        for (std::size_t p0 = 0; p0 < pairs.size(); p0 += lanes) {
+            const int cnt = int(std::min<std::size_t>(lanes, pairs.size() - p0));
+            std::vector<float> in(src);
+            for (int l = 0; l < cnt; ++l)
+                for (int v : {pairs[p0 + l].v1, pairs[p0 + l].v2}) {
+                    const std::uint32_t bits = 0x7FC00000u | nan_payload(v);
+                    std::memcpy(&in[std::size_t(2 * n) * l + 2 * v], &bits, 4);
+                    std::memcpy(&in[std::size_t(2 * n) * l + 2 * v + 1], &bits, 4);
+                }
+            Rows a(8 * n, lanes, 8, 0), b(8 * n, lanes, 8, 0);
+            a.load(in);
+            (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), lanes, a.base(), a.step, b.base(),
+                                                                b.step, nullptr, 0);
+            const std::vector<float> out = b.rows();
+            for (int l = 0; l < cnt; ++l) {
+                const NanPair& q = pairs[p0 + l];
+                for (int k = 0; k < 2 * n; ++k) {
+                    const int w = win(inv, q.v1, q.v2, k / 2);
+                    if (w < 0) continue;
+                    std::uint32_t bits;
+                    std::memcpy(&bits, &out[std::size_t(2 * n) * l + k], 4);
+                    EXPECT_EQ(bits & 0x3FFFFFu, nan_payload(w)) << n << (inv ? " inverse" : " forward") << " NaNs at "
+                                                                << q.v1 << ", " << q.v2 << ": float " << k;
+                }
+            }
+        }
+    }
+}
+}  // namespace
+
 // Where two NaNs meet in the radix-5 columns of the rows (portable build, eight lanes): length 25
 // is the innermost transforms of five values x[e + 5k], e = 0 .. 4, then one radix-5 pass whose
 // row e is transform e. A NaN of payload p_e in both parts of x[e] (e = e1, e2) makes every
@@ -666,55 +709,26 @@ TEST(Dft2dColumns, EightLanesOverTwoChunks) {
 namespace {
 TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
-    const int n = 25, lanes = 8;
     const int order[5] = {1, 4, 2, 3, 0};
-    auto payload = [](int e) { return std::uint32_t(0x1000 + 0x111 * e); };
     // the first of rows (or values) i and j in the order above
     auto first = [&](int i, int j) {
         for (int r : order)
             if (r == i || r == j) return r;
         return -1;
     };
-    // the two values holding NaNs and the one whose NaN every output keeps
-    struct Pair {
-        int v1, v2, win;
-    };
-    std::vector<Pair> pairs;
+    // NaNs in two innermost transforms (values e1, e2 below 5), or two in transform e at values
+    // e + 5 k1 and e + 5 k2
+    std::vector<NanPair> pairs;
     for (int e1 = 0; e1 < 5; ++e1)
         for (int e2 = 0; e2 < 5; ++e2)
-            if (e1 != e2) pairs.push_back({e1, e2, first(e1, e2)});
+            if (e1 != e2) pairs.push_back({e1, e2});
     for (int e = 0; e < 5; ++e)
         for (int k1 = 0; k1 < 5; ++k1)
             for (int k2 = 0; k2 < 5; ++k2)
-                if (k1 != k2) pairs.push_back({e + 5 * k1, e + 5 * k2, e + 5 * first(k1, k2)});
-    for (bool inv : {false, true}) {
-        Spec1 s(true, n, 8, false);
-        std::vector<float> src(std::size_t(2 * n) * lanes, 0.25f);
-        for (std::size_t p0 = 0; p0 < pairs.size(); p0 += lanes) {
-            const int cnt = int(std::min<std::size_t>(lanes, pairs.size() - p0));
-            std::vector<float> in(src);
-            for (int l = 0; l < cnt; ++l)
-                for (int e : {pairs[p0 + l].v1, pairs[p0 + l].v2}) {
-                    const std::uint32_t bits = 0x7FC00000u | payload(e);
-                    std::memcpy(&in[std::size_t(2 * n) * l + 2 * e], &bits, 4);
-                    std::memcpy(&in[std::size_t(2 * n) * l + 2 * e + 1], &bits, 4);
-                }
-            Rows a(8 * n, lanes, 8, 0), b(8 * n, lanes, 8, 0);
-            a.load(in);
-            (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), lanes, a.base(), a.step, b.base(),
-                                                                b.step, nullptr, 0);
-            const std::vector<float> out = b.rows();
-            for (int l = 0; l < cnt; ++l) {
-                const Pair& q = pairs[p0 + l];
-                for (int k = 0; k < 2 * n; ++k) {
-                    std::uint32_t bits;
-                    std::memcpy(&bits, &out[std::size_t(2 * n) * l + k], 4);
-                    EXPECT_EQ(bits & 0x3FFFFFu, payload(q.win))
-                        << (inv ? "inverse" : "forward") << " NaNs at " << q.v1 << ", " << q.v2 << ": float " << k;
-                }
-            }
-        }
-    }
+                if (k1 != k2) pairs.push_back({e + 5 * k1, e + 5 * k2});
+    expect_row_nans(25, pairs, [&](bool, int v1, int v2, int) {
+        return v1 % 5 != v2 % 5 ? first(v1, v2) : v1 % 5 + 5 * first(v1 / 5, v2 / 5);
+    });
 }
 }  // namespace
 
@@ -749,20 +763,15 @@ TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
 namespace {
 TEST(Dft2dRows, OtherRadicesKeepTheStatedNaN) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
-    const int lanes = 8;
-    auto payload = [](int v) { return std::uint32_t(0x1000 + 0x111 * v); };
     // the first of i and j in `order`
     auto first = [](std::initializer_list<int> order, int i, int j) {
         for (int r : order)
             if (r == i || r == j) return r;
         return -1;
     };
-    struct Pair {
-        int v1, v2;
-    };
     struct Case {
         int n;
-        std::vector<Pair> pairs;
+        std::vector<NanPair> pairs;
         std::function<int(bool inv, int v1, int v2, int k)> win;   // k: the output value
     };
     std::vector<Case> cases;
@@ -808,38 +817,7 @@ TEST(Dft2dRows, OtherRadicesKeepTheStatedNaN) {
         c.win = [](bool, int v1, int v2, int k) { return v1 < 3 && k % 2 == 0 ? v2 : v1; };
         cases.push_back(c);
     }
-    for (const Case& c : cases)
-        for (bool inv : {false, true}) {
-            const int n = c.n;
-            Spec1 s(true, n, 8, false);
-            std::vector<float> src(std::size_t(2 * n) * lanes, 0.25f);
-            for (std::size_t p0 = 0; p0 < c.pairs.size(); p0 += lanes) {
-                const int cnt = int(std::min<std::size_t>(lanes, c.pairs.size() - p0));
-                std::vector<float> in(src);
-                for (int l = 0; l < cnt; ++l)
-                    for (int v : {c.pairs[p0 + l].v1, c.pairs[p0 + l].v2}) {
-                        const std::uint32_t bits = 0x7FC00000u | payload(v);
-                        std::memcpy(&in[std::size_t(2 * n) * l + 2 * v], &bits, 4);
-                        std::memcpy(&in[std::size_t(2 * n) * l + 2 * v + 1], &bits, 4);
-                    }
-                Rows a(8 * n, lanes, 8, 0), b(8 * n, lanes, 8, 0);
-                a.load(in);
-                (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), lanes, a.base(), a.step, b.base(),
-                                                                    b.step, nullptr, 0);
-                const std::vector<float> out = b.rows();
-                for (int l = 0; l < cnt; ++l) {
-                    const Pair& q = c.pairs[p0 + l];
-                    for (int k = 0; k < 2 * n; ++k) {
-                        const int w = c.win(inv, q.v1, q.v2, k / 2);
-                        if (w < 0) continue;
-                        std::uint32_t bits;
-                        std::memcpy(&bits, &out[std::size_t(2 * n) * l + k], 4);
-                        EXPECT_EQ(bits & 0x3FFFFFu, payload(w)) << n << (inv ? " inverse" : " forward") << " NaNs at "
-                                                                << q.v1 << ", " << q.v2 << ": float " << k;
-                    }
-                }
-            }
-        }
+    for (const Case& c : cases) expect_row_nans(c.n, c.pairs, c.win);
 }
 }  // namespace
 
