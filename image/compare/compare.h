@@ -31,6 +31,11 @@ namespace zot::cmp {
 
 enum class Rel { Lt, Le, Eq, Ge, Gt };
 
+// The integer compare predicate of a relation (>= and > as not-less and not-less-or-equal).
+template <Rel R>
+constexpr int kIntPredicate = R == Rel::Lt ? _MM_CMPINT_LT : R == Rel::Le ? _MM_CMPINT_LE
+                            : R == Rel::Eq ? _MM_CMPINT_EQ : R == Rel::Ge ? _MM_CMPINT_NLT : _MM_CMPINT_NLE;
+
 // The lanes of one register where a rel b holds.
 template <class T, Rel R>
 inline MaskT<T> holds(const Vec<T>& a, const Vec<T>& b) {
@@ -39,8 +44,7 @@ inline MaskT<T> holds(const Vec<T>& a, const Vec<T>& b) {
                         : R == Rel::Eq ? _CMP_EQ_OQ : R == Rel::Ge ? _CMP_GE_OQ : _CMP_GT_OQ;
         return _mm512_cmp_ps_mask(a, b, p);
     } else {
-        constexpr int p = R == Rel::Lt ? _MM_CMPINT_LT : R == Rel::Le ? _MM_CMPINT_LE
-                        : R == Rel::Eq ? _MM_CMPINT_EQ : R == Rel::Ge ? _MM_CMPINT_NLT : _MM_CMPINT_NLE;
+        constexpr int p = kIntPredicate<R>;
         if constexpr (std::is_same_v<T, u8>) return _mm512_cmp_epu8_mask(a, b, p);
         else if constexpr (std::is_same_v<T, u16>) return _mm512_cmp_epu16_mask(a, b, p);
         else return _mm512_cmp_epi16_mask(a, b, p);
@@ -55,9 +59,7 @@ struct RelTest {
     // The relation on 16 lanes of 16s (the one-channel form of OnHalves below).
     static __mmask16 half(__m256i a, __m256i b) {
         static_assert(std::is_same_v<T, s16>);
-        constexpr int p = R == Rel::Lt ? _MM_CMPINT_LT : R == Rel::Le ? _MM_CMPINT_LE
-                        : R == Rel::Eq ? _MM_CMPINT_EQ : R == Rel::Ge ? _MM_CMPINT_NLT : _MM_CMPINT_NLE;
-        return _mm256_cmp_epi16_mask(a, b, p);
+        return _mm256_cmp_epi16_mask(a, b, kIntPredicate<R>);
     }
 #else
     // The portable build: the relation on 256-bit halves as lanes of all ones, or, where kNot,

@@ -190,29 +190,19 @@ struct GuardedFamily : xform::FftFamily {
     }
 #endif
 };
-// Sets tProduct while it lives.
-#ifndef ZOT_EMULATED_AVX512
-class ProductByRows {
+// Sets a thread's variable to a value while it lives, then gives back the value it had (the
+// column area and the row product of the passes below).
+template <class T>
+class ThreadSetting {
 public:
-    explicit ProductByRows(const RowProduct* p) : before_(tProduct) { tProduct = p; }
-    ~ProductByRows() { tProduct = before_; }
-    ProductByRows(const ProductByRows&) = delete;
-    ProductByRows& operator=(const ProductByRows&) = delete;
+    ThreadSetting(T& var, T value) : var_(var), before_(var) { var = value; }
+    ~ThreadSetting() { var_ = before_; }
+    ThreadSetting(const ThreadSetting&) = delete;
+    ThreadSetting& operator=(const ThreadSetting&) = delete;
 
 private:
-    const RowProduct* before_;
-};
-#endif
-// Sets tColumnArea while it lives.
-class ColumnArea {
-public:
-    explicit ColumnArea(void* plane) : before_(tColumnArea) { tColumnArea = fft::align64(static_cast<u8*>(plane)); }
-    ~ColumnArea() { tColumnArea = before_; }
-    ColumnArea(const ColumnArea&) = delete;
-    ColumnArea& operator=(const ColumnArea&) = delete;
-
-private:
-    u8* before_;
+    T& var_;
+    T before_;
 };
 
 // The area addresses of the block at `block` with this layout, into the header s (formed as
@@ -379,7 +369,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         if (N > 64) {
             const fft::ZeroSourceRows zeroRows(H + k - 1);
 #ifndef ZOT_EMULATED_AVX512
-            const ColumnArea area(work);
+            const ThreadSetting<u8*> area(tColumnArea, fft::align64(work));
 #endif
 #ifdef ZOT_EMULATED_AVX512
             const fft::RowsElsewhere tiles(half, spec, work, shift, tileRows);
@@ -501,8 +491,8 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             const fft::KeptRows kept(H);
             const fft::MirroredSourceRows mirrored(half);
 #ifndef ZOT_EMULATED_AVX512
-            const ColumnArea area(spec);
-            const ProductByRows byRowsProduct(byRows ? &product : nullptr);
+            const ThreadSetting<u8*> area(tColumnArea, fft::align64(spec));
+            const ThreadSetting<const RowProduct*> byRowsProduct(tProduct, byRows ? &product : nullptr);
 #endif
             xform::complex2d<GuardedFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer,
                                                          ImageSizeL{W, half}, none);
