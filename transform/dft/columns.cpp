@@ -510,6 +510,26 @@ void run(const DftSpec1D* s, int n, const Io& c, float* work, float* work2, std:
     pfColumns<Inv, V>(s, c, areaOf<V>(n, work, work2, first));
 }
 
+// a + b with a (bFirst: b) as the first source where two NaNs meet, as the AVX-512 build's
+// compiled sixteen-lane rows take them there (its plain sums, in the compiler's order); the
+// portable build states them, on eight lanes and on sixteen by halves.
+template <class L>
+inline L aFirst(L a, L b) {
+#ifdef ZOT_EMULATED_AVX512
+    return add_first(a, b);
+#else
+    return bf::vadd(a, b);
+#endif
+}
+template <class L>
+inline L bFirst(L a, L b) {
+#ifdef ZOT_EMULATED_AVX512
+    return add_first(b, a);
+#else
+    return bf::vadd(a, b);
+#endif
+}
+
 // Rows mode, real rows of 2h floats in the Pack layout (inverse): read a block at a time (value
 // k > 0 from float 2k - 1, X_0 from float 0, X_h from the last) into the area, recombined there
 // as the one-dimensional executor does it (S = X_k + conj(X_(h-k)), D = X_k - conj(X_(h-k)),
@@ -541,12 +561,12 @@ void rowsIn(const Io& c, std::int64_t h, Area<V> A, const C32* table) {
     for (std::int64_t k = 1; 2 * k < h; ++k) {
         const V xk = A.get(k), xm = A.get(h - k);
         const V xc{xm.re, vneg(xm.im)};
-        const V s = bf::add(xk, xc), d = bf::sub(xk, xc);
+        const V s{aFirst(xk.re, xc.re), bFirst(xk.im, xc.im)}, d = bf::sub(xk, xc);
         const C32 t = table[k - 1];
         const L ar = bf::splat<L>(t.re), ai = bf::splat<L>(-t.im);
-        const L qr = vsub(vmul(ar, d.re), vmul(ai, d.im)), qi = vadd(vmul(ar, d.im), vmul(ai, d.re));
+        const L qr = vsub(vmul(ar, d.re), vmul(ai, d.im)), qi = bFirst(vmul(ar, d.im), vmul(ai, d.re));
         const V q{vneg(qi), qr};
-        A.put(k, bf::add(s, q));
+        A.put(k, V{bFirst(s.re, q.re), bFirst(s.im, q.im)});
         const V e = bf::sub(s, q);
         A.put(h - k, V{e.re, vneg(e.im)});
     }
@@ -555,7 +575,7 @@ void rowsIn(const Io& c, std::int64_t h, Area<V> A, const C32* table) {
         const L two = bf::splat<L>(2.f);
         A.put(h / 2, V{vmul(two, mid.re), vneg(vmul(two, mid.im))});
     }
-    A.put(0, V{vadd(x0, xh), vsub(x0, xh)});
+    A.put(0, V{bFirst(x0, xh), vsub(x0, xh)});
     rowsOut<V>(c, h, [&](std::int64_t k) { return A.get(k); }, [&](std::int64_t k, V v) { A.put(k, v); });
 }
 
