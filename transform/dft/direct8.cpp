@@ -128,7 +128,8 @@ template void dir_c_pairs<true>(const C32*, C32*, int, const float*, std::uint8_
 namespace {
 // C = start + sum over k = 1 .. h of c(km) a_k and S = sum s(km) d_k for real a, d, as dir_sums
 // in methods.cpp forms them (odd k from `start`, even k from zero, an odd last term fused last;
-// the accumulators' NaN first in every term, the odd k's sums first in their total).
+// the accumulators' NaN first in every term, the even k's sums first in their total, as the
+// AVX-512 build's compiled dir_sums takes them).
 void sums_pairs(const float* table, int n, int m0, const float* a, const float* d, float start, V* C, V* S) {
     const int h = (n - 1) / 2;
     const V z = _mm256_setzero_ps();
@@ -141,22 +142,35 @@ void sums_pairs(const float* table, int n, int m0, const float* a, const float* 
                },
                [&](V cw, V sw, int k) {
                    cs = c[0], ss = s[0];
-                   if (h >= 2) cs = add_first(c[0], c[1]), ss = add_first(s[0], s[1]);
+                   if (h >= 2) cs = add_first(c[1], c[0]), ss = add_first(s[1], s[0]);
                    cs = acc_first(cw, a[k - 1], cs);
                    ss = acc_first(sw, d[k - 1], ss);
                });
-    if (h % 2 == 0) cs = add_first(c[0], c[1]), ss = add_first(s[0], s[1]);
+    if (h % 2 == 0) cs = add_first(c[1], c[0]), ss = add_first(s[1], s[0]);
     *C = cs;
     *S = ss;
 }
 }  // namespace
+
+// Whether a_j = x_j + x_(n-j) takes x_(n-j) first (else x_j) in the AVX-512 build's dir_r_fwd,
+// whose loop over the pairs the compiler takes sixteen pairs a step when n > 32, then eight when
+// as many are left, both from x_(n-j), and the others one at a time from x_j.
+inline bool real_pair_from_end(int n, int j) {
+    if (n <= 32) return false;
+    const int h = (n - 1) / 2, sixteens = h / 16 * 16, eights = h - sixteens >= 8 ? 8 : 0;
+    return j <= sixteens + eights;
+}
 
 void dir_r_fwd_pairs(const float* src, float* dst, int n, const float* table, std::uint8_t* work) {
     const int h = (n - 1) / 2;
     float* a = reinterpret_cast<float*>(work);
     float* d = a + h;
     const float x0 = src[0];
-    for (int j = 1; j <= h; ++j) a[j - 1] = src[j] + src[n - j], d[j - 1] = src[j] - src[n - j];
+    for (int j = 1; j <= h; ++j) {
+        const float x = src[j], y = src[n - j];
+        a[j - 1] = real_pair_from_end(n, j) ? add_first(y, x) : add_first(x, y);
+        d[j - 1] = x - y;
+    }
     float f0 = x0;
     for (int j = 0; j < h; ++j) f0 += a[j];
     dst[0] = f0;
