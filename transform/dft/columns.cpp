@@ -197,13 +197,36 @@ inline void storeBlock(const Io& c, std::int64_t y0, int cnt, const V* v) {
     storeBlock(c, 8 * y0, first_n<16>(2 * cnt), cnt, v);
 }
 
+// a + b with a (bFirst: b) as the first source where two NaNs meet, as the AVX-512 build's
+// compiled sixteen-lane rows take them there (its plain sums, in the compiler's order); the
+// portable build states them, on eight lanes and on sixteen by halves.
+template <class L>
+inline L aFirst(L a, L b) {
+#ifdef ZOT_EMULATED_AVX512
+    return add_first(a, b);
+#else
+    return bf::vadd(a, b);
+#endif
+}
+template <class L>
+inline L bFirst(L a, L b) {
+#ifdef ZOT_EMULATED_AVX512
+    return add_first(b, a);
+#else
+    return bf::vadd(a, b);
+#endif
+}
+
 // Rows mode, the h values of the transform (get, put: in place) to the rows: as they are; or,
 // for real rows of 2h floats, recombined as the one-dimensional executor does it (Z_0 to
 // X_0 = Re + Im and X_h = Re - Im; for 1 <= k < h/2, D = Z_k - conj(Z_(h-k)), P = i (T_k D)
 // with the products rounded before their sum, X_k = conj(Z_(h-k)) - P, X_(h-k) = conj(Z_k + P);
 // X_(h/2) = conj(Z_(h/2))), scaled, in the Pack layout: X_0, then the pairs of X_1 ..
 // X_(h-1), then X_h; value k > 0 at float 2k - 1.
-template <class V, class Get, class Put>
+// (Direct: the direct method's rows, whose recombination the AVX-512 build compiles inlined, with
+// Im P from the product of Re D and X_0 from Im Z_0; the prime-factor plans' from the products
+// and parts as written)
+template <class V, bool Direct = false, class Get, class Put>
 void rowsOut(const Io& c, std::int64_t h, Get get, Put put) {
     if (!c.recomb) {
         for (std::int64_t y0 = 0; y0 < h; y0 += 8) {
@@ -225,10 +248,11 @@ void rowsOut(const Io& c, std::int64_t h, Get get, Put put) {
         const V d = bf::sub(zk, zc);
         const C32 t = c.recomb[k - 1];
         const auto tr = bf::splat<bf::lane_t<V>>(t.re), ti = bf::splat<bf::lane_t<V>>(t.im);
-        const auto pr = vsub(vmul(tr, d.re), vmul(ti, d.im)), pi = vadd(vmul(tr, d.im), vmul(ti, d.re));
+        const auto pr = vsub(vmul(tr, d.re), vmul(ti, d.im));
+        const auto pi = Direct ? bFirst(vmul(tr, d.im), vmul(ti, d.re)) : aFirst(vmul(tr, d.im), vmul(ti, d.re));
         const V p{vneg(pi), pr};
         put(k, bf::sub(zc, p));
-        const V e = bf::add(zk, p);
+        const V e{aFirst(zk.re, p.re), aFirst(zk.im, p.im)};
         put(h - k, V{e.re, vneg(e.im)});
     }
     if (h % 2 == 0) {
@@ -236,7 +260,7 @@ void rowsOut(const Io& c, std::int64_t h, Get get, Put put) {
         put(h / 2, V{m.re, vneg(m.im)});
     }
     const auto zero = bf::splat<bf::lane_t<V>>(0.f);
-    const V first{zero, vadd(z0.re, z0.im)}, last{vsub(z0.re, z0.im), zero};
+    const V first{zero, Direct ? bFirst(z0.re, z0.im) : aFirst(z0.re, z0.im)}, last{vsub(z0.re, z0.im), zero};
     const std::int64_t floats = 2 * h;
     for (std::int64_t y0 = 0; y0 <= h; y0 += 8) {
         const int cnt = static_cast<int>(std::min<std::int64_t>(8, h + 1 - y0));
@@ -491,7 +515,7 @@ void directColumns(const DftSpec1D* s, const Io& c, int n) {
     bf::generic<Inv>(n, s->directTable, x, pairs);
 #endif
     if (c.rows) {
-        rowsOut<V>(c, n, [&](std::int64_t k) { return x[k]; }, [&](std::int64_t k, V v) { x[k] = v; });
+        rowsOut<V, true>(c, n, [&](std::int64_t k) { return x[k]; }, [&](std::int64_t k, V v) { x[k] = v; });
     } else {
         for (int k = 0; k < n; ++k) storeRow(c, k, x[k]);
     }
@@ -508,26 +532,6 @@ template <bool Inv, class V>
 void run(const DftSpec1D* s, int n, const Io& c, float* work, float* work2, std::int64_t first) {
     if (!s->primeFact) return directColumns<Inv, V>(s, c, n);
     pfColumns<Inv, V>(s, c, areaOf<V>(n, work, work2, first));
-}
-
-// a + b with a (bFirst: b) as the first source where two NaNs meet, as the AVX-512 build's
-// compiled sixteen-lane rows take them there (its plain sums, in the compiler's order); the
-// portable build states them, on eight lanes and on sixteen by halves.
-template <class L>
-inline L aFirst(L a, L b) {
-#ifdef ZOT_EMULATED_AVX512
-    return add_first(a, b);
-#else
-    return bf::vadd(a, b);
-#endif
-}
-template <class L>
-inline L bFirst(L a, L b) {
-#ifdef ZOT_EMULATED_AVX512
-    return add_first(b, a);
-#else
-    return bf::vadd(a, b);
-#endif
 }
 
 // Rows mode, real rows of 2h floats in the Pack layout (inverse): read a block at a time (value
