@@ -675,6 +675,54 @@ TEST(Dft, NaNKeptByTheDirectMethod) {
     }
 }
 
+// Where two NaNs meet in the direct method on real data (odd lengths 17 to 47), both release
+// builds. Forward, with a_j = x_j + x_(n-j) and d_j = x_j - x_(n-j) (x_j's NaN): X_0 = x_0 + a_1 +
+// .. + a_h, Re X_m = C_m = C1 + C2 from x_0 and the a_j, Im X_m = S_m = S1 + S2 from the d_j (C1,
+// S1 the odd j's terms, C2, S2 the even j's, and C2 + C1, S2 + S1 summed with the even j's first):
+//   - x_j and x_(n-j): only a_j and d_j hold a NaN. Every real part (X_0 and the C_m) keeps a_j's,
+//     x_(n-j)'s for the pairs the kernel takes sixteen at a time (j <= 16 floor(h / 16) when
+//     n > 32), x_j's for the others; every imaginary part x_j's.
+//   - x_1 and x_2: X_0 = (x_0 + a_1) + a_2 keeps x_1's, every C_m and S_m x_2's.
+// Inverse, from the Pack layout: u_k = 2 Re X_k, x_0 = X_0 + u_1 + .. + u_h and
+// x_m, x_(n-m) = C_m +- S_m (C_m from X_0 and the u_k as above, S_m from the 2 Im X_k): NaNs in
+// Re X_1 and Re X_2 (floats 1 and 3) make x_0 keep Re X_1's, every other output Re X_2's.
+TEST(Dft, NaNKeptByTheRealDirectMethod) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    auto payload = [](int j) { return std::uint32_t(0x3400 + 0x39 * j); };
+    std::mt19937 g(7171);
+    std::uniform_real_distribution<float> u(-1.f, 1.f);
+    for (int n : {17, 23, 31, 37, 43, 47}) {
+        Dft t(true, n);
+        ASSERT_EQ(t.st, StatusOk);
+        const int h = (n - 1) / 2, sixteens = n > 32 ? h / 16 * 16 : 0;
+        std::vector<float> src(n), dst(n);
+        // NaNs at floats a and b of the input; expected(k): the float whose NaN output k keeps
+        auto check = [&](bool inverse, int a, int b, auto expected) {
+            for (auto& v : src) v = u(g);
+            for (int j : {a, b}) {
+                const std::uint32_t bits = 0x7FC00000u | payload(j);
+                std::memcpy(&src[j], &bits, 4);
+            }
+            ASSERT_EQ((inverse ? d::inv_r : d::fwd_r)(src.data(), dst.data(), t.block, t.wp), StatusOk);
+            for (int k = 0; k < n; ++k) {
+                std::uint32_t bits;
+                std::memcpy(&bits, &dst[k], 4);
+                ASSERT_EQ(bits & 0x7FFFFFFFu, 0x7FC00000u | payload(expected(k)))
+                    << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << ", output " << k;
+            }
+        };
+        for (int j = 1; j <= h; ++j) {
+            const int real = j <= sixteens ? n - j : j;   // a_j's NaN
+            // (output 0 and the odd floats are real parts)
+            check(false, j, n - j, [&](int k) { return k == 0 || k % 2 ? real : j; });
+            if (HasFatalFailure()) return;
+        }
+        check(false, 1, 2, [](int k) { return k == 0 ? 1 : 2; });
+        check(true, 1, 3, [](int k) { return k == 0 ? 1 : 3; });
+        if (HasFatalFailure()) return;
+    }
+}
+
 // Rows of 8k + 4 values: 100 = 5 x 20, 180 = 5 x 36.
 TEST(Dft, NaNKeptByTheRadix5StageOfRowsOf8kPlus4) {
     ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();

@@ -821,6 +821,71 @@ TEST(Dft2dRows, OtherRadicesKeepTheStatedNaN) {
 }
 }  // namespace
 
+// Where two NaNs meet in the recombination of real rows (the portable build's sums take the sources
+// the AVX-512 build's sixteen-lane rows take), with z = the half-length transform of the pairs
+// z_m = x_2m + i x_(2m+1) (h values) and the Pack layout (X_0, Re X_1, Im X_1, .., X_h). A NaN
+// that reaches only value 0 of a transform of h values stays in its part in every output (value 0
+// enters every sum untwiddled), so:
+//  - forward, NaNs in x_0 and x_1: every Z_k is (x_0's, x_1's); X_0 = Re Z_0 + Im Z_0 keeps x_0's
+//    for the prime-factor plans and x_1's for the direct method, X_h = Re Z_0 - Im Z_0 x_0's;
+//    D = Z_k - conj Z_(h-k) holds both, X_k = conj Z_(h-k) - i T D (Z's NaN) and
+//    X_(h-k) = conj(Z_k + i T D) (Z_k's, for both methods): every real part x_0's, every
+//    imaginary part x_1's.
+//  - inverse, NaNs in X_0 and X_h: Z_0 = (X_h + X_0, X_0 - X_h): every real part of the output
+//    pairs X_h's, every imaginary part X_0's.
+//  - inverse, NaNs in Re X_k and Re X_(h-k): S = X_k + conj X_(h-k) and D = X_k - conj X_(h-k)
+//    keep X_k's in their real parts, so Q = i conj(T) D keeps it in both and Z_k = Q + S,
+//    Z_(h-k) = conj(S - Q) keep it everywhere: so does every output.
+namespace {
+TEST(Dft2dRows, RealRecombinationKeepsTheStatedNaN) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_BUILD();
+    auto payload = [](int f) { return std::uint32_t(0x2400 + 0x53 * f); };
+    // a row's two NaNs at floats a, b; expected(f): the input float whose NaN output float f keeps
+    struct Row {
+        int a, b;
+        std::function<int(int)> expected;
+    };
+    const int lanes = 16;
+    for (int n : {34, 94, 36, 50}) {   // halves 17, 47 (direct method), 18, 25 (prime-factor plans)
+        const int h = n / 2;
+        const bool direct = h == 17 || h == 47;
+        Spec1 s(true, n, 8, true);
+        for (bool inv : {false, true}) {
+            std::vector<Row> rows;
+            if (!inv) {
+                rows.push_back({0, 1, [&](int f) { return f == 0 ? (direct ? 1 : 0) : f == n - 1 ? 0 : (f + 1) % 2; }});
+            } else {
+                rows.push_back({0, n - 1, [&](int f) { return f % 2 ? 0 : n - 1; }});
+                for (int k = 1; 2 * k < h; ++k) rows.push_back({2 * k - 1, 2 * (h - k) - 1, [k](int) { return 2 * k - 1; }});
+            }
+            for (std::size_t r0 = 0; r0 < rows.size(); r0 += lanes) {
+                const int cnt = int(std::min<std::size_t>(lanes, rows.size() - r0));
+                std::vector<float> in(std::size_t(n) * lanes);
+                for (std::size_t i = 0; i < in.size(); ++i) in[i] = float(int(i % 13) - 6) / 8;
+                for (int l = 0; l < cnt; ++l)
+                    for (int f : {rows[r0 + l].a, rows[r0 + l].b}) {
+                        const std::uint32_t bits = 0x7FC00000u | payload(f);
+                        std::memcpy(&in[std::size_t(n) * l + f], &bits, 4);
+                    }
+                Rows a(4 * n, lanes, 8, 0), b(4 * n, lanes, 8, 0);
+                a.load(in);
+                (inv ? zot::dft::rows<true> : zot::dft::rows<false>)(s.mem.data(), lanes, a.base(), a.step, b.base(),
+                                                                    b.step, nullptr, 0);
+                const std::vector<float> out = b.rows();
+                for (int l = 0; l < cnt; ++l)
+                    for (int f = 0; f < n; ++f) {
+                        std::uint32_t bits;
+                        std::memcpy(&bits, &out[std::size_t(n) * l + f], 4);
+                        EXPECT_EQ(bits & 0x7FFFFFFFu, 0x7FC00000u | payload(rows[r0 + l].expected(f)))
+                            << n << (inv ? " inverse" : " forward") << " NaNs at floats " << rows[r0 + l].a << ", "
+                            << rows[r0 + l].b << ": output float " << f;
+                    }
+            }
+        }
+    }
+}
+}  // namespace
+
 // Where two NaNs meet in a row or column of the DFT: a row keeps the NaN it keeps in the body of a
 // tall image, a group of sixteen rows, whether it sits in a partial group or in either half of a
 // group, or is a real image's one row; in the portable build also a complex image's one row, and
