@@ -401,6 +401,17 @@ __attribute__((flatten)) void stage5Pass(const PrimeFactStage& st, std::int64_t 
 // (the portable build's stages without a loop of their own on eight native lanes: the twiddle
 // products and columns stated as the AVX-512 build's sixteen-lane stage loop takes them)
 template <int F, class V> constexpr bool kStatedStage = F == 0 && std::is_same_v<V, CV8>;
+// (and its stages of factor 2, 3 and 4 on eight native lanes, the twiddles as those and the
+// columns with the sources the AVX-512 build's stage loops of those factors take: radix 2 a + b,
+// radix 3 as bf::radix3_stated with Y_0 = u_0 + a, radix 4 every sum from its first term)
+template <int F, class V> constexpr bool kStatedFixed = (F == 2 || F == 3 || F == 4) && std::is_same_v<V, CV8>;
+constexpr unsigned char kStage4[4] = {0, 0, 0, 0};
+template <bool Inv, int F>
+inline __attribute__((always_inline)) void fixedStated(CV8* u) {
+    if constexpr (F == 2) bf::lanes::radix2<Inv>(u, 0);
+    else if constexpr (F == 3) bf::radix3_stated<Inv, 0>(u);
+    else bf::lanes::radix4<Inv>(u, u[0], u[1], u[2], u[3], kStage4);
+}
 #endif
 
 // Stage i of the plan in place on the area (F: its factor, or 0): each column t of each group
@@ -419,7 +430,7 @@ void stagePass(const PrimeFactStage& st, std::int64_t n, const Io& c, Area<V> A,
             for (int r = 1; r < f; ++r) {
                 const C32 w = st.twiddles[r * m + t];
 #ifdef ZOT_EMULATED_AVX512
-                if constexpr (kStatedStage<F, V>) {
+                if constexpr (kStatedStage<F, V> || kStatedFixed<F, V>) {
                     u[r] = bf::twiddle_stated<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
                     continue;
                 }
@@ -429,6 +440,8 @@ void stagePass(const PrimeFactStage& st, std::int64_t n, const Io& c, Area<V> A,
 #ifdef ZOT_EMULATED_AVX512
             if constexpr (kStatedStage<F, V>)
                 bf::lanes::column<Inv, bf::lanes::At::stage>(f, st.factorTable, u, pairs, single);
+            else if constexpr (kStatedFixed<F, V>)
+                fixedStated<Inv, F>(u);
             else
 #endif
                 butterfly<Inv, F>(f, st.factorTable, u, pairs, single);
