@@ -759,6 +759,19 @@ TEST(Dft2dRows, Radix5PassKeepsTheStatedNaN) {
 //    only, whose u_0 + u_4 keeps u_4's NaN and u_0 - u_4 u_0's: outputs t = 0, 2, 4, 6 carry
 //    value 4's, the others value 0's; at values 1 and 5 they meet in the odd values' radix 4,
 //    whose u_1 + u_5 keeps u_1's, as its difference does: every output value 1's.
+//  - 28 again, two NaNs in one radix-4 transform of values u_k = x[e + 7k] (outputs t, carried by
+//    the radix-7 pass to outputs 4r + t): a = u_2 + u_0, c = u_1 + u_3, Y_0 = c + a, Y_2 = a - c,
+//    b = u_0 - u_2, d = u_1 - u_3, Y_1 = rot(d) + b, Y_3 = b - rot(d) (rot a sign change of a
+//    part of d, its payload kept): outputs 0 and 1 carry the NaN of u_1 or u_3 where they hold
+//    one, outputs 2 and 3 that of u_0 or u_2; a and c keep u_2's and u_1's, b and d u_0's and u_1's.
+//  - 24 again, NaNs in two transforms e1, e2 (all their outputs), rows of its radix-3 stage: its
+//    column t takes output t of transforms 0, 1, 2 to outputs 8r + t. Y_0 = u_0 + a (a = u_1 + u_2)
+//    keeps the first of rows 0 1 2 that holds one; Y_1 and Y_2 (R + i s d and R - i s d, the
+//    product of d = u_1 - u_2 a multiplicand, R = a c + u_0) the first of 1 2 0.
+//  - 96 = 3 x 4 x 8: radix-8 transforms e = g + 3r of values x[e + 12k]; those of one g are the
+//    rows r of its radix-4 stage (every sum from its first term: a = u_0 + u_2, c = u_1 + u_3,
+//    Y_0 = a + c, Y_1 = b + rot(d)), whose outputs the radix-3 stage carries alone: every output
+//    keeps the first of rows 0 2 1 3 that holds one.
 // (The other build's choices are the compiler's.)
 namespace {
 TEST(Dft2dRows, OtherRadicesKeepTheStatedNaN) {
@@ -815,6 +828,48 @@ TEST(Dft2dRows, OtherRadicesKeepTheStatedNaN) {
         Case c{24, {}, nullptr};
         for (int e = 0; e < 3; ++e) c.pairs.push_back({e, e + 12}), c.pairs.push_back({e + 3, e + 15});
         c.win = [](bool, int v1, int v2, int k) { return v1 < 3 && k % 2 == 0 ? v2 : v1; };
+        cases.push_back(c);
+    }
+    {
+        // two NaNs in one radix-4 transform of 28, at values k1, k2 of x[e + 7k]
+        Case c{28, {}, nullptr};
+        for (int e = 0; e < 7; ++e)
+            for (int k1 = 0; k1 < 4; ++k1)
+                for (int k2 = k1 + 1; k2 < 4; ++k2) c.pairs.push_back({e + 7 * k1, e + 7 * k2});
+        c.win = [](bool, int v1, int v2, int k) {
+            const int e = v1 % 7, k1 = v1 / 7, k2 = v2 / 7, t = k % 4;
+            const bool odd1 = k1 % 2, odd2 = k2 % 2;
+            int w;
+            if (odd1 && odd2) w = 1;                            // c and d keep u_1's
+            else if (!odd1 && !odd2) w = t % 2 == 0 ? 2 : 0;   // a keeps u_2's, b u_0's
+            else w = (t < 2) == odd1 ? k1 : k2;                 // Y_0, Y_1 from c, d; Y_2, Y_3 from a, b
+            return e + 7 * w;
+        };
+        cases.push_back(c);
+    }
+    {
+        // two NaNs in two radix-8 transforms of 24 (values x[e + 3k]) meeting in its radix-3 stage
+        Case c{24, {}, nullptr};
+        for (int e1 = 0; e1 < 3; ++e1)
+            for (int e2 = 0; e2 < 3; ++e2)
+                if (e1 != e2) c.pairs.push_back({e1 + 3 * (e2 + 1), e2 + 3 * (2 * e1 + 1)});
+        c.win = [&](bool, int v1, int v2, int k) {
+            const int w = k < 8 ? first({0, 1, 2}, v1 % 3, v2 % 3) : first({1, 2, 0}, v1 % 3, v2 % 3);
+            return w == v1 % 3 ? v1 : v2;
+        };
+        cases.push_back(c);
+    }
+    {
+        // two NaNs in two radix-8 transforms of 96 = 3 x 4 x 8 meeting in its radix-4 stage
+        Case c{96, {}, nullptr};
+        for (int g = 0; g < 3; ++g)
+            for (int r1 = 0; r1 < 4; ++r1)
+                for (int r2 = 0; r2 < 4; ++r2)
+                    if (r1 != r2) c.pairs.push_back({g + 3 * r1 + 12 * r2, g + 3 * r2 + 12 * ((r1 + 5) % 8)});
+        c.win = [&](bool, int v1, int v2, int) {
+            const int w = first({0, 2, 1, 3}, v1 % 12 / 3, v2 % 12 / 3);
+            return w == v1 % 12 / 3 ? v1 : v2;
+        };
         cases.push_back(c);
     }
     for (const Case& c : cases) expect_row_nans(c.n, c.pairs, c.win);

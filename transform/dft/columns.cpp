@@ -278,15 +278,19 @@ using bf::kSlots;
 constexpr std::int64_t kAhead = 8;   // transforms whose rows the column mode prefetches ahead
 
 #ifdef ZOT_EMULATED_AVX512
-// (the portable build: innermost transforms of radix 2, 3, 5, 8, 16 and of the lengths without a
-// loop of their own on eight native lanes by columns whose sums state their first sources as the
+// (the portable build: innermost transforms of radix 2, 3, 4, 5, 8, 16 and of the lengths without
+// a loop of their own on eight native lanes by columns whose sums state their first sources as the
 // AVX-512 build's compiled sixteen-lane innermost transforms take them: radix 5 by
 // bf::radix5_stated; radix 2 in the order of the transform's place j in its block of eight in
 // rows mode (its loop unrolled there, each place compiled on its own; the column mode's one order
-// at 8); radix 3 as inlined (rows mode, and the inverse's column mode) or out of line; radix 8,
-// 16 and the others by the stated radices of bf::lanes)
+// at 8); radix 3 as inlined (rows mode, and the inverse's column mode) or out of line; radix 4 in
+// the orders of its rows mode and its column mode; radix 8, 16 and the others by the stated
+// radices of bf::lanes)
 template <int Q, class V>
-constexpr bool kStatedInner = Q != 4 && std::is_same_v<V, CV8>;
+constexpr bool kStatedInner = std::is_same_v<V, CV8>;
+// (radix 4, both directions: in rows mode a = v_2 + v_0 and the sums a + c, b + rot(d) from
+// their second terms, c = v_1 + v_3; in column mode every sum from its first term)
+constexpr unsigned char kInner4[2][4] = {{3, 0, 3, 3}, {0, 0, 0, 0}};   // [column mode][site]
 constexpr unsigned char kInner2[9] = {0, 1, 3, 0, 3, 3, 3, 3, 0};
 // (radix 3: inlined in rows mode and in the inverse's column mode, a_1 + u_0 there; the forward
 // column mode's out-of-line column u_0 + a_1)
@@ -297,6 +301,7 @@ inline __attribute__((always_inline)) void innerStated(int q, const float* table
     if constexpr (Q == 5) bf::radix5_stated<Inv>(u);
     else if constexpr (Q == 3) bf::lanes::odd<Inv, 3>(u, kInner3[Inv][j == 8]);
     else if constexpr (Q == 2) bf::lanes::radix2<Inv>(u, kInner2[j]);
+    else if constexpr (Q == 4) bf::lanes::radix4<Inv>(u, u[0], u[1], u[2], u[3], kInner4[j == 8]);
     else if constexpr (Q == 8) bf::lanes::radix8<Inv>(u, bf::lanes::kRadix8[Inv]);
     else if constexpr (Q == 16) bf::lanes::radix16<Inv>(u, bf::lanes::kRadix16[Inv]);
     else if (j < 8) bf::lanes::column<Inv, At::rows>(q, table, u, pairs, false);
@@ -420,6 +425,17 @@ __attribute__((flatten)) void stage5Pass(const PrimeFactStage& st, std::int64_t 
 // (the portable build's stages without a loop of their own on eight native lanes: the twiddle
 // products and columns stated as the AVX-512 build's sixteen-lane stage loop takes them)
 template <int F, class V> constexpr bool kStatedStage = F == 0 && std::is_same_v<V, CV8>;
+// (and its stages of factor 2, 3 and 4 on eight native lanes, the twiddles as those and the
+// columns with the sources the AVX-512 build's stage loops of those factors take: radix 2 a + b,
+// radix 3 as bf::radix3_stated with Y_0 = u_0 + a, radix 4 every sum from its first term)
+template <int F, class V> constexpr bool kStatedFixed = (F == 2 || F == 3 || F == 4) && std::is_same_v<V, CV8>;
+constexpr unsigned char kStage4[4] = {0, 0, 0, 0};
+template <bool Inv, int F>
+inline __attribute__((always_inline)) void fixedStated(CV8* u) {
+    if constexpr (F == 2) bf::lanes::radix2<Inv>(u, 0);
+    else if constexpr (F == 3) bf::radix3_stated<Inv, 0>(u);
+    else bf::lanes::radix4<Inv>(u, u[0], u[1], u[2], u[3], kStage4);
+}
 #endif
 
 // Stage i of the plan in place on the area (F: its factor, or 0): each column t of each group
@@ -438,7 +454,7 @@ void stagePass(const PrimeFactStage& st, std::int64_t n, const Io& c, Area<V> A,
             for (int r = 1; r < f; ++r) {
                 const C32 w = st.twiddles[r * m + t];
 #ifdef ZOT_EMULATED_AVX512
-                if constexpr (kStatedStage<F, V>) {
+                if constexpr (kStatedStage<F, V> || kStatedFixed<F, V>) {
                     u[r] = bf::twiddle_stated<Inv>(A.get(base + r * m + t), bf::csplat<V>(w.re, w.im));
                     continue;
                 }
@@ -448,6 +464,8 @@ void stagePass(const PrimeFactStage& st, std::int64_t n, const Io& c, Area<V> A,
 #ifdef ZOT_EMULATED_AVX512
             if constexpr (kStatedStage<F, V>)
                 bf::lanes::column<Inv, bf::lanes::At::stage>(f, st.factorTable, u, pairs, single);
+            else if constexpr (kStatedFixed<F, V>)
+                fixedStated<Inv, F>(u);
             else
 #endif
                 butterfly<Inv, F>(f, st.factorTable, u, pairs, single);

@@ -1,7 +1,7 @@
 // (the portable build) Radices of butterfly.h on eight native lanes with the first source of every
 // sum stated as the AVX-512 build's compiled sixteen-lane radices take them, so that where two
 // NaNs meet both builds keep the same one: the same operations in the same order as radix2,
-// odd<Inv, P>, radix6, radix8 and radix16 there (the compiler orders the sources of the plain
+// odd<Inv, P>, radix4, radix6, radix8 and radix16 there (the compiler orders the sources of the plain
 // forms; their negations stay sign flips of the parts they negate, as there). Sum `site` takes b
 // first in the real parts where bit 0 of sw[site] is set, in the imaginary parts where bit 1 is.
 // The sites:
@@ -10,8 +10,8 @@
 //     part sums of T_m = -i S_m (+i S_m) as they come;
 //   - radix 6: its two radix-3 columns' a_1 and u_0 + a_1 at 0, 1 and 2, 3, then its outputs 0,
 //     2 and 4 at 4, 5, 6;
-//   - radix 4 of values v_0 .. v_3 (in radix 8 and 16): a = v_0 + v_2, c = v_1 + v_3, a + c and
-//     b + rot(d) at 0 .. 3; radix 8: that of the even values at 0 .., of the odd ones at 4 ..,
+//   - radix 4 of values v_0 .. v_3 (alone, and in radix 8 and 16): a = v_0 + v_2, c = v_1 + v_3,
+//     a + c and b + rot(d) at 0 .. 3; radix 8: that of the even values at 0 .., of the odd ones at 4 ..,
 //     its outputs e_k + v_k at 8 + k; radix 16: that of its first pass's column r at 4r .., of
 //     its second pass's column t at 16 + 4t ...
 // The direct table's lengths take generic's stated sums (Stated), the AVX-512 build's order there.

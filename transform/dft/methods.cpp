@@ -6,10 +6,23 @@
 
 #include "simd/first_operand.h"
 #include "simd/lanes.h"
+#include "simd/visibility.h"
 #include "transform/dft/butterfly.h"
 #include "transform/dft/lanes_out.h"
 #include "transform/dft/tables.h"
 #include "transform/fft/transpose.h"
+
+#ifndef ZOT_EMULATED_AVX512
+// The sixteen-lane radix 6 that this unit calls out of line is columns.cpp's copy, the one the
+// library has always linked: compiled here, its radix-3 columns inlined, its sums took other
+// sources, so that where two NaNs met the result depended on which unit's copy the link kept (the
+// first on the command line; in the internal archive, the first member pulled in). This unit
+// inlines it where it did.
+namespace zot::dft::bf {
+extern template ZOT_HIDDEN void radix6<false, CV>(CV*);
+extern template ZOT_HIDDEN void radix6<true, CV>(CV*);
+}  // namespace zot::dft::bf
+#endif
 
 namespace zot::dft {
 
