@@ -66,4 +66,32 @@ inline bool rowsBelow32(const void* p, s64 step, int rows, s64 count) {
     return maxima_below32<2>(most, top);
 }
 
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) The same for `rows` rows `step` bytes apart, of the floats 0 .. 31 of each
+// row whose bits are set in `floats`: the first 16 and the rest by one masked 64-byte load each,
+// none of the floats between and after them read; two maxima side by side (two rows at a time,
+// or the two loads of a row), a cycle a row where one took a cycle and a half.
+inline bool maskedRowsBelow32(const void* p, s64 step, s64 rows, std::uint32_t floats) {
+    const __m512i abs = _mm512_set1_epi32(0x7fffffff);
+    const __mmask16 m0 = static_cast<__mmask16>(floats), m1 = static_cast<__mmask16>(floats >> 16);
+    auto at = [&](const char* b, __mmask16 m) { return _mm512_and_si512(_mm512_maskz_loadu_epi32(m, b), abs); };
+    __m512i most[2] = {_mm512_setzero_si512(), _mm512_setzero_si512()};
+    const char* b = static_cast<const char*>(p);
+    s64 r = 0;
+    if (m1) {
+        for (; r < rows; ++r, b += step) {
+            most[0] = _mm512_max_epu32(most[0], at(b, m0));
+            most[1] = _mm512_max_epu32(most[1], at(b + 64, m1));
+        }
+    } else {
+        for (; r + 2 <= rows; r += 2, b += 2 * step) {
+            most[0] = _mm512_max_epu32(most[0], at(b, m0));
+            most[1] = _mm512_max_epu32(most[1], at(b + step, m0));
+        }
+        if (r < rows) most[0] = _mm512_max_epu32(most[0], at(b, m0));
+    }
+    return !_mm512_cmpge_epu32_mask(_mm512_max_epu32(most[0], most[1]), _mm512_set1_epi32(0x4f800000));
+}
+#endif
+
 }  // namespace zot::xform

@@ -19,6 +19,7 @@
 #include "transform/dft/columns.h"
 #include "transform/dft/dft.h"
 #include "transform/fft/fft.h"
+#include "transform/image/dft2d.h"
 #include "transform/image/fft2d.h"
 #include "zotip.h"
 #include "support/fpregs.h"
@@ -1136,6 +1137,200 @@ TEST(Dft2dRows, PartsAbove32KeepTheEightLaneBits) {
                     EXPECT_EQ(std::memcmp(a.data(), b.data(), 4 * a.size()), 0)
                         << c.n << (c.real ? " real" : " complex") << (inv ? " inverse" : " forward") << " lanes " << lanes << " mode " << mode;
                     EXPECT_EQ(f16, f8) << c.n << (inv ? " inverse" : " forward") << " lanes " << lanes << " mode " << mode;
+                }
+        }
+}
+#endif
+
+// Where two NaNs meet in the DFT's batched columns: a column in a group of up to eight (a narrow
+// image, or a wide image's last group) keeps the bits it has in a whole group (sixteen lanes;
+// twelve for three channels), by the calls the image passes make of the column kernel. Layouts
+// of one complex value a pixel and of the real images' channel pairs (three and four channels,
+// and four with three taken); each of the body's columns holds two NaNs whose payloads name the
+// column, the round and the value, at values that move with the round (in the last rounds one
+// column of the first eight alone, so that a group meets no NaN but that column's); the direct method's
+// lengths (18 .. 44) and the prime-factor plan's (120, 299 = 13 x 23). Groups of 1, 3, 5, 8
+// and 11 columns at the first and the last places a group can start in the body.
+TEST(Dft2dColumns, NaNOfAColumnAsInTheBody) {
+#ifdef ZOT_EMULATED_AVX512
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+#endif
+    struct Case {
+        int n, P, K;
+    };
+    const Case cases[] = {{18, 1, 1}, {21, 1, 1}, {22, 1, 1}, {26, 1, 1}, {44, 1, 1}, {120, 1, 1}, {299, 1, 1},
+                          {22, 3, 3}, {26, 4, 4}, {44, 4, 3}, {120, 4, 4}};
+    std::mt19937 rng(5858);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (const Case c : cases)
+        for (bool inv : {false, true}) {
+            Spec1 s(true, c.n, inv ? 2 : 1, false);
+            const int most = c.P == 1 ? 16 : 4 * c.K;
+            const int rf = 2 * c.P * ((most + c.K - 1) / c.K) + 5;   // floats a row, a few past the body
+            // column e's parts in row y
+            auto at = [&](int y, int e, int im) { return std::size_t(rf) * y + 2 * c.P * (e / c.K) + e % c.K + c.P * im; };
+            std::vector<zot8u> w(zot::dft::columnsWorkBytes(s.mem.data(), 16) + 64);
+            zot8u* area = zot::fft::align64(w.data());
+            for (int round = 0; round < 14; ++round) {
+                std::vector<float> img(std::size_t(rf) * c.n);
+                for (float& v : img) v = u(rng);
+                for (int e = 0; e < most; ++e) {
+                    if (round >= 6 && e != round - 6) continue;   // (rounds 6 on: column round - 6 alone)
+                    const int a = (3 * e + 7 * round) % c.n, b = (a + 1 + (5 * e + round) % (c.n - 1)) % c.n;
+                    for (int k : {a, b}) {
+                        const std::uint32_t bits = ((e + k) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(e << 16 | round << 12 | k);
+                        std::memcpy(&img[at(k, e, (e + round + k) % 3 == 0)], &bits, 4);
+                        if ((e + k) % 4 == 1) std::memcpy(&img[at(k, e, 1)], &bits, 4);
+                    }
+                }
+                auto group = [&](int e0, int lanes) {   // columns e0 .. in place on a copy
+                    std::vector<float> out(img);
+                    float* g = out.data() + 2 * c.P * (e0 / c.K);
+                    (inv ? zot::xform::DftFamily::columns<true> : zot::xform::DftFamily::columns<false>)(
+                        s.mem.data(), zot::fft::ColumnLayout{c.P, c.K}, lanes, g, 4 * rf, g, 4 * rf, area, nullptr, 0);
+                    return out;
+                };
+                const std::vector<float> body = group(0, most);
+                for (int lanes : {1, 3, 5, 8, 11})
+                    for (int e0 : {0, (most - lanes) / c.K * c.K}) {
+                        const std::vector<float> part = group(e0, lanes);
+                        for (int e = e0; e < e0 + lanes; ++e)
+                            for (int y = 0; y < c.n; ++y)
+                                for (int im : {0, 1})
+                                    ASSERT_EQ(std::memcmp(&part[at(y, e, im)], &body[at(y, e, im)], 4), 0)
+                                        << c.n << " layout " << c.P << "," << c.K << (inv ? " inverse" : " forward") << " round " << round
+                                        << ": column " << e << " in a group of " << lanes << " from " << e0 << ", value " << y << (im ? " imaginary" : " real");
+                    }
+            }
+        }
+}
+
+// The same through the image entries: rows y1 and y2 of the source all NaN, of payloads p1 and p2.
+// The row pass carries each to every value of its row (the only NaN there), so every complex
+// column of the column pass holds p1 at y1 and p2 at y2 and nothing else that is not finite:
+// each output keeps p1 or p2 as the column kernel's order says, the same in every column of every
+// image of that height. Complex images forward and inverse, real images (one and four channels)
+// forward, against column 0 of a complex image 40 wide (a group of sixteen): widths of one group
+// of 4 to 8 columns (or channel pairs) and of groups of sixteen and a last one of up to eight.
+TEST(Dft2dColumns, NaNRowsKeepTheBodysPayloadsInEveryColumn) {
+#ifdef ZOT_EMULATED_AVX512
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+#endif
+    const std::uint32_t p1 = 0x1234, p2 = 0x2345;
+    struct Kind {
+        bool real;
+        int P, K;
+    };
+    for (int H : {21, 22, 26, 44, 52, 120, 299})
+        for (bool inv : {false, true}) {
+            const int y1 = 1, y2 = H / 2 + 1;
+            // the output of an image of `kind`, W pixels a row
+            auto image = [&](Kind kind, int W) {
+                std::vector<zot8u> sb, ib, wb;
+                int s = 0, i = 0, w = 0;
+                EXPECT_EQ((kind.real ? zotiDFTGetSize_R_32f : zotiDFTGetSize_C_32fc)({W, H}, 2, 0, &s, &i, &w), StatusOk);
+                sb.resize(s + 64), ib.resize(i + 1), wb.resize(w + 64);
+                zot8u* sp = zot::fft::align64(sb.data());
+                EXPECT_EQ((kind.real ? zotiDFTInit_R_32f : zotiDFTInit_C_32fc)({W, H}, 2, 0, sp, ib.data()), StatusOk);
+                const int rf = (kind.real ? kind.P : 2) * W;
+                std::vector<float> src(std::size_t(rf) * H), dst(src.size());
+                for (std::size_t k = 0; k < src.size(); ++k) src[k] = float(int(k * 7919 % 2001) - 1000) / 3.0f;
+                for (int x = 0; x < rf; ++x) {
+                    const std::uint32_t a = 0x7FC00000u | p1, b = 0x7FC00000u | p2;
+                    std::memcpy(&src[std::size_t(rf) * y1 + x], &a, 4);
+                    std::memcpy(&src[std::size_t(rf) * y2 + x], &b, 4);
+                }
+                StatusCode st;
+                if (!kind.real)
+                    st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(reinterpret_cast<const Complex32fc*>(src.data()), 4 * rf,
+                                                                                    reinterpret_cast<Complex32fc*>(dst.data()), 4 * rf,
+                                                                                    reinterpret_cast<const DftSpec2D*>(sp), zot::fft::align64(wb.data()));
+                else
+                    st = (kind.P == 1 ? zotiDFTFwd_RToPack_32f_C1R : zotiDFTFwd_RToPack_32f_C4R)(src.data(), 4 * rf, dst.data(), 4 * rf,
+                                                                                                 reinterpret_cast<const DftSpec2D*>(sp),
+                                                                                                 zot::fft::align64(wb.data()));
+                EXPECT_EQ(st, StatusOk);
+                return dst;
+            };
+            // which of p1 (1), p2 (2) or neither (0) each part of a column keeps, parts at floats fr, fr + d of the rows
+            auto pattern = [&](const std::vector<float>& o, int rf, int fr, int d) {
+                std::vector<int> k;
+                for (int y = 0; y < H; ++y)
+                    for (int q : {fr, fr + d}) {
+                        std::uint32_t v;
+                        std::memcpy(&v, &o[std::size_t(rf) * y + q], 4);
+                        k.push_back((v & 0x3FFFFFu) == p1 ? 1 : (v & 0x3FFFFFu) == p2 ? 2 : 0);
+                    }
+                return k;
+            };
+            const std::vector<int> body = pattern(image({false, 1, 1}, 40), 80, 0, 1);
+            ASSERT_EQ(std::count(body.begin(), body.end(), 0), 0);
+            for (const Kind kind : {Kind{false, 1, 1}, Kind{true, 1, 1}, Kind{true, 4, 4}}) {
+                if (kind.real && inv) continue;   // (the real inverse takes its columns first)
+                for (int W : {4, 6, 8, 9, 13, 17, 24, 39}) {
+                    const int cols = kind.real ? kind.K * ((W - 1) / 2) : W;
+                    if (cols < 4) continue;
+                    const std::vector<float> o = image(kind, W);
+                    const int rf = (kind.real ? kind.P : 2) * W;
+                    for (int e = 0; e < cols; ++e) {
+                        // complex column e: pixel e; or channel e % K of the pair of pixels 2 (e / K) + 1, 2 (e / K) + 2
+                        const int fr = kind.real ? kind.P * (1 + 2 * (e / kind.K)) + e % kind.K : 2 * e;
+                        EXPECT_EQ(pattern(o, rf, fr, kind.real ? kind.P : 1), body)
+                            << H << (inv ? " inverse" : " forward") << (kind.real ? " real, channels " : " complex, channels ") << kind.P
+                            << ", width " << W << ": column " << e;
+                    }
+                }
+            }
+        }
+}
+
+#ifndef ZOT_EMULATED_AVX512
+// (AVX-512 build) A group of up to eight columns whose parts reach 2^32, but with no infinity or
+// NaN, takes the sixteen-lane kernel in place (columnGroup) and keeps the bits and flags the
+// eight-lane kernel (columns) gives it, in the four roundings, with and without flushing: the two
+// forms take the same operations on each lane, only the order of a sum's sources differs, and the
+// sixteen-lane form's other lanes hold zeros, which raise no flag. Parts up to 2^40 (a length-120
+// transform's outputs stay below 2^48), a few of them denormal; the floats around the group's
+// (the alpha channel of four floats with three taken, the rest of the row) are left as they were.
+// The direct method (21) and the prime-factor plan (24, 120), scaled forward and inverse.
+TEST(Dft2dColumns, PartsAbove32KeepTheEightLaneBits) {
+    std::mt19937 rng(5959);
+    std::uniform_real_distribution<float> u(-1, 1);
+    struct Case {
+        int n, P, K;
+    };
+    for (const Case c : {Case{21, 1, 1}, Case{24, 1, 1}, Case{120, 1, 1}, Case{24, 4, 3}, Case{21, 3, 3}})
+        for (bool inv : {false, true}) {
+            Spec1 s(true, c.n, inv ? 2 : 1, false);
+            const int rf = 2 * c.P * 8 + 3;
+            std::vector<zot8u> w(zot::dft::columnsWorkBytes(s.mem.data(), 16) + 64);
+            float* area = reinterpret_cast<float*>(zot::fft::align64(w.data()));
+            for (int lanes : {1, 5, 8})
+                for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u, 0x8040u}) {
+                    std::vector<float> in(std::size_t(rf) * c.n);
+                    for (float& v : in) v = u(rng) * 1099511627776.0f;   // 2^40
+                    for (int k = 0; k < 4; ++k) {
+                        const std::uint32_t bits = 0x00000100u * std::uint32_t(k + 1) | (k & 1 ? 0x80000000u : 0u);
+                        std::memcpy(&in[rng() % in.size()], &bits, 4);
+                    }
+                    auto call = [&](bool group, std::uint32_t* flags) {
+                        std::vector<float> out(in.size(), 7.f);
+                        zt::CallerMxcsr m(0x1F80u | mode);
+                        if (group)
+                            (inv ? zot::dft::columnGroup<true> : zot::dft::columnGroup<false>)(s.mem.data(), c.P, c.K, lanes, in.data(), 4 * rf,
+                                                                                              out.data(), 4 * rf, area, nullptr, 0);
+                        else
+                            (inv ? zot::dft::columns<true> : zot::dft::columns<false>)(s.mem.data(), c.P, c.K, lanes, in.data(), 4 * rf,
+                                                                                      out.data(), 4 * rf, area, nullptr, 0);
+                        *flags = zt::raw_mxcsr() & 0x3Fu;
+                        return out;
+                    };
+                    std::uint32_t f16 = 0, f8 = 0;
+                    const std::vector<float> a = call(true, &f16), b = call(false, &f8);
+                    const std::string what = std::to_string(c.n) + " layout " + std::to_string(c.P) + "," + std::to_string(c.K) +
+                                             (inv ? " inverse" : " forward") + " lanes " + std::to_string(lanes) + " mode " + std::to_string(mode);
+                    EXPECT_EQ(std::memcmp(a.data(), b.data(), 4 * a.size()), 0) << what;
+                    EXPECT_EQ(f16, f8) << what;
                 }
         }
 }

@@ -623,7 +623,11 @@ void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src
     const bool norm = Inv ? s->invNormalize : s->fwdNormalize;
     const Io c{fft::RowIoTables(fft::ColumnLayout{P, K}, lanes), static_cast<const char*>(src), sStep, static_cast<char*>(dst),
                dStep, norm && s->scale != 1.0f, s->scale};
+#ifdef ZOT_EMULATED_AVX512
     if (lanes <= 8) run<Inv, CV8>(s, s->length, c, work, work2, first);
+#else
+    if (lanes <= 8 && first != kSixteenLanes) run<Inv, CV8>(s, s->length, c, work, work2, first);
+#endif
     else run<Inv, CV>(s, s->length, c, work, work2, first);
 }
 // Rows through the columns' kernel, value y of row r in lane r, the area on the stack or split

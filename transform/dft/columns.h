@@ -26,7 +26,11 @@ std::int64_t columnsWorkBytes(const std::uint8_t* block, int lanes);
 // which may be src: every row is read before any is written. work: 64-byte aligned, of
 // columnsWorkBytes bytes; or, when work2 (64-byte aligned) is given, of `first` bytes, the
 // values that do not fit whole in them at work2 (which holds the rest, up to 128 bytes more than
-// the bytes missing at work). The caller has checked columnsCover.
+// the bytes missing at work). The caller has checked columnsCover. (The AVX-512 build: `first`
+// kSixteenLanes, with work2 null, takes a group of up to eight lanes on the sixteen-lane form too,
+// the lanes past `lanes` zero, its area at work of columnsWorkBytes(block, 16) bytes; see
+// columnGroup.)
+constexpr std::int64_t kSixteenLanes = -1;
 template <bool Inv>
 void columns(const std::uint8_t* block, int P, int K, int lanes, const void* src,
              std::int64_t sStep, void* dst, std::int64_t dStep, float* work, float* work2,
@@ -59,6 +63,14 @@ void rows(const std::uint8_t* block, int lanes, const void* src, std::int64_t sS
 template <bool Inv>
 void rowGroup(const std::uint8_t* block, int lanes, const void* src, std::int64_t sStep, void* dst,
               std::int64_t dStep, std::uint8_t* buffer = nullptr, std::int64_t room = 0);
+// (the AVX-512 build) columns, the same way: a group of up to eight columns whose parts are all
+// finite and below 2^32 on the eight-lane form, any other on the sixteen-lane form in place
+// (masked reads and writes of the group's floats as the eight-lane form takes them, the other
+// lanes zero), its area of sixteen lanes in a heap block (the eight-lane form when the heap
+// refuses it; the direct method takes none).
+template <bool Inv>
+void columnGroup(const std::uint8_t* block, int P, int K, int lanes, const void* src, std::int64_t sStep, void* dst,
+                 std::int64_t dStep, float* work, float* work2, std::int64_t first);
 #endif
 
 // Complex columns of a complex specification of 2 to 16 values, eight at a time: the first

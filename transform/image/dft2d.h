@@ -78,9 +78,13 @@ struct DftFamily {
                               sStep, static_cast<u8*>(dst) + off, dStep, f, f2, first);
             return;
         }
-#endif
         dft::columns<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2,
                           first);
+#else
+        // (the AVX-512 build: a group of up to eight columns that can meet a NaN keeps the NaNs a
+        // group of sixteen keeps, see columnGroup)
+        dft::columnGroup<Inv>(static_cast<const u8*>(sp), l.P, l.K, lanes, src, sStep, dst, dStep, f, f2, first);
+#endif
     }
     // Rows: short powers of two by the FFT's batched rows; complex rows of the DFT's batched
     // columns and even real rows of half such a length by the same kernel over the rows, 16 at a
