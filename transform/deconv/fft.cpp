@@ -168,8 +168,19 @@ struct RowSource {
     s64 srcStep, N, W, H, t, gw, rows;
     int C, ch;
 };
-void source_row(const RowSource& p, s64 r) {
-    Complex32fc* row = p.work + r * p.N;
+// (to `row`, not the plane's row r, when given: the margins' cells copied from the plane's row)
+void source_row(const RowSource& p, s64 r, Complex32fc* row = nullptr) {
+    if (row) {
+        const Complex32fc* from = p.work + r * p.N;
+        if (r < p.t || r >= p.t + p.H) {
+            std::memcpy(row, from, std::size_t(8 * p.gw));
+        } else {
+            std::memcpy(row, from, std::size_t(8 * p.t));
+            std::memcpy(row + p.t + p.W, from + p.t + p.W, std::size_t(8 * (p.gw - p.t - p.W)));
+        }
+    } else {
+        row = p.work + r * p.N;
+    }
     std::memset(row + p.gw, 0, std::size_t(8 * (p.N - p.gw)));
     const s64 y = r - p.t;
     if (y < 0 || y >= p.H) return;
@@ -195,10 +206,13 @@ void source_row(const RowSource& p, s64 r) {
 // (the AVX-512 build: while tSource is set on the thread, the forward row pass forms each of the
 // work plane's rows below `rows` just before its transform reads it (source_row), so that the
 // row comes to the transform from the cache, where a copy over the plane sent it to memory; the
-// count of rows formed so in `formed`)
+// count of rows formed so in `formed`. Where the plane has a row past those, `stage`, every row
+// is formed there and transformed from there: its lines stay in the cache from one row to the
+// next, where the plane's rows were each read from memory before they were written.)
 struct RowSourcePass {
     const RowSource* rows;
     s64 formed;
+    Complex32fc* stage;
 };
 thread_local RowSourcePass* tSource = nullptr;
 #endif
@@ -237,7 +251,10 @@ struct GuardedFamily : xform::FftFamily {
     static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
         if (RowSourcePass* p = tSource) {
             const RowSource& r = *p->rows;
-            if (p->formed < r.rows && a == r.work + p->formed * r.N) source_row(r, p->formed++);
+            if (p->formed < r.rows && a == r.work + p->formed * r.N) {
+                source_row(r, p->formed++, p->stage);
+                if (p->stage) a = p->stage;
+            }
         }
         return xform::FftFamily::cFwd(a, b, sp, w);
     }
@@ -371,7 +388,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         // at the ends of every row, are written before either.
         const RowSource source{work, src, srcStep, N, W, H, t, gw, gh, C, ch};
 #ifndef ZOT_EMULATED_AVX512
-        RowSourcePass sourcePass{&source, 0};
+        RowSourcePass sourcePass{&source, 0, gh < N ? work + (N - 1) * N : nullptr};
         const bool sourceByRows = N > 64 && !GuardedFamily::rowBatched(GuardedFamily::rowC(*s.fft)) &&
                                   reinterpret_cast<std::uintptr_t>(work) % 4 == 0;
 #else
