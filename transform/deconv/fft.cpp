@@ -208,11 +208,17 @@ void source_row(const RowSource& p, s64 r, Complex32fc* row = nullptr) {
 // row comes to the transform from the cache, where a copy over the plane sent it to memory; the
 // count of rows formed so in `formed`. Where the plane has a row past those, `stage`, every row
 // is formed there and transformed from there: its lines stay in the cache from one row to the
-// next, where the plane's rows were each read from memory before they were written.)
+// next, where the plane's rows were each read from memory before they were written. Where it has
+// one more, `out`, every row is transformed to that row and its first `keep` values, the columns
+// the column pass takes, copied to the spectrum plane's row: the plane's other columns, which
+// nothing reads before the mirror writes them, are left alone, where each of their lines was
+// read from memory and written back.)
 struct RowSourcePass {
     const RowSource* rows;
     s64 formed;
     Complex32fc* stage;
+    Complex32fc* out;
+    s64 keep;
 };
 thread_local RowSourcePass* tSource = nullptr;
 #endif
@@ -254,6 +260,11 @@ struct GuardedFamily : xform::FftFamily {
             if (p->formed < r.rows && a == r.work + p->formed * r.N) {
                 source_row(r, p->formed++, p->stage);
                 if (p->stage) a = p->stage;
+                if (p->stage && p->out) {
+                    const StatusCode st = xform::FftFamily::cFwd(a, p->out, sp, w);
+                    std::memcpy(b, p->out, std::size_t(8 * p->keep));
+                    return st;
+                }
             }
         }
         return xform::FftFamily::cFwd(a, b, sp, w);
@@ -388,7 +399,8 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         // at the ends of every row, are written before either.
         const RowSource source{work, src, srcStep, N, W, H, t, gw, gh, C, ch};
 #ifndef ZOT_EMULATED_AVX512
-        RowSourcePass sourcePass{&source, 0, gh < N ? work + (N - 1) * N : nullptr};
+        RowSourcePass sourcePass{&source, 0, gh < N ? work + (N - 1) * N : nullptr,
+                                 gh < N - 1 ? work + (N - 2) * N : nullptr, N / 2 + 1};
         const bool sourceByRows = N > 64 && !GuardedFamily::rowBatched(GuardedFamily::rowC(*s.fft)) &&
                                   reinterpret_cast<std::uintptr_t>(work) % 4 == 0;
 #else
