@@ -217,7 +217,8 @@ inline void realRow(char* d, __m512 re, int lanes, float thr) {
     const __mmask16 m = __mmask16(_bzhi_u32(0xFFFFu, unsigned(lanes)));
     const __m512 mag = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(re), _mm512_set1_epi32(0x7FFFFFFF)));
     const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, mag, _mm512_set1_ps(thr), _CMP_GT_OQ);
-    // (a whole row of the group by a plain store: the masked store took several times as long)
+    // (a whole row of the group by a plain store, the last columns of a narrower group under
+    // their mask)
     if (lanes == 16) _mm512_storeu_ps(d, _mm512_maskz_mov_ps(keep, re));
     else _mm512_mask_storeu_ps(d, m, _mm512_maskz_mov_ps(keep, re));
 }
