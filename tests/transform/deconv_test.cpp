@@ -577,25 +577,67 @@ TEST(DeconvFFT, OneSpecBlockOverChangingRegions) {
 
 TEST(DeconvFFT, OneTapKernelAndThreshold) {
     // k = 1: the result is source / a, values of magnitude at most the threshold as 0; a kernel
-    // at most the threshold is dropped and the source passes through (thresholded).
+    // at most the threshold is dropped and the source passes through (thresholded). Planes of 16
+    // and, past 64 values a side, of 128, whose one-channel inverse writes the destination from
+    // its column groups: regions 100 wide (a last group of 4 columns) and 75 (of 11).
     auto rng = zt::seeded_rng("DeconvFFT.OneTap");
-    Image<zot32f> src(16, 16), dst(16, 16);
-    src.fill_random(rng, -4.0, 4.0);
-    for (float a : {2.0f, -0.5f, 0.25f, 1e-30f}) {
-        for (float thr : {0.0f, 0.5f}) {
-            Block b(fft_size(1, 1, 4), 0);
-            ASSERT_EQ(zotiDeconvFFTInit_32f_C1R(reinterpret_cast<DeconvFftSpec*>(b.p), &a, 1, 4, thr), 0);
-            ASSERT_EQ(zotiDeconvFFT_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {16, 16}, reinterpret_cast<DeconvFftSpec*>(b.p)), 0);
-            // 1e-30 passes a threshold of 0, but its square underflows: it passes through too.
-            const double div = std::fabs(a) > thr && std::fabs(a) > 1e-20f ? a : 1.0;
-            for (int y = 0; y < 16; ++y)
-                for (int x = 0; x < 16; ++x) {
-                    const double e = src.at(x, y) / div, o = dst.at(x, y);
-                    if (std::fabs(std::fabs(e) - thr) < 1e-4) continue;  // at the threshold
-                    EXPECT_NEAR(o, std::fabs(e) > thr ? e : 0.0, 1e-5 * 8 / std::fabs(div)) << a << " " << thr;
-                }
+    struct Shape { int w, h, order; } shapes[] = {{16, 16, 4}, {100, 37, 7}, {75, 20, 7}};
+    for (const Shape& sh : shapes) {
+        Image<zot32f> src(sh.w, sh.h), dst(sh.w, sh.h);
+        src.fill_random(rng, -4.0, 4.0);
+        for (float a : {2.0f, -0.5f, 0.25f, 1e-30f}) {
+            for (float thr : {0.0f, 0.5f}) {
+                Block b(fft_size(1, 1, sh.order), 0);
+                ASSERT_EQ(zotiDeconvFFTInit_32f_C1R(reinterpret_cast<DeconvFftSpec*>(b.p), &a, 1, sh.order, thr), 0);
+                ASSERT_EQ(zotiDeconvFFT_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), {sh.w, sh.h},
+                                                reinterpret_cast<DeconvFftSpec*>(b.p)), 0);
+                EXPECT_TRUE(dst.guards_intact());
+                // 1e-30 passes a threshold of 0, but its square underflows: it passes through too.
+                const double div = std::fabs(a) > thr && std::fabs(a) > 1e-20f ? a : 1.0;
+                for (int y = 0; y < sh.h; ++y)
+                    for (int x = 0; x < sh.w; ++x) {
+                        const double e = src.at(x, y) / div, o = dst.at(x, y);
+                        if (std::fabs(std::fabs(e) - thr) < 1e-4) continue;  // at the threshold
+                        EXPECT_NEAR(o, std::fabs(e) > thr ? e : 0.0, 1e-5 * 8 / std::fabs(div))
+                            << sh.w << "x" << sh.h << " " << a << " " << thr;
+                    }
+            }
         }
     }
+}
+
+// One NaN in a channel's region: every sum of both transforms of that channel takes it, so every
+// value of the channel's result is a NaN, written as +0 (the bits 0); the other channels are
+// untouched by it (their values here are near the source's, none 0). Planes of 16 and of 128
+// (whose one-channel inverse writes the destination from its column groups), one and three
+// channels, in place too.
+TEST(DeconvFFT, ANaNInTheRegionGivesZeros) {
+    auto rng = zt::seeded_rng("DeconvFFT.NaNRegion");
+    struct Case { int w, h, order, nx, ny; } cases[] = {{12, 9, 4, 3, 5}, {100, 37, 7, 99, 0}, {75, 60, 7, 0, 59}};
+    for (int C : {1, 3})
+        for (const Case& cs : cases)
+            for (bool inPlace : {false, true}) {
+                const std::vector<float> ker = make_kernel(KerKind::Centre, 3, C, rng);
+                Block b(fft_size(C, 3, cs.order), 8);
+                ASSERT_EQ(fft_init(C, b.p, ker.data(), 3, cs.order, 0.001f), 0);
+                Image<zot32f> src(cs.w, cs.h, C), dst(cs.w, cs.h, C);
+                src.fill_random(rng, 1.0, 10.0);
+                const int nanCh = C == 3 ? 1 : 0;
+                src.at(cs.nx, cs.ny, nanCh) = std::nanf("");
+                Image<zot32f>& out = inPlace ? src : dst;
+                ASSERT_EQ(fft_run(C, src.ptr(), src.step(), out.ptr(), out.step(), {cs.w, cs.h}, b), 0);
+                EXPECT_TRUE(out.guards_intact());
+                int wrong = 0;
+                for (int y = 0; y < cs.h; ++y)
+                    for (int x = 0; x < cs.w; ++x)
+                        for (int ch = 0; ch < C; ++ch) {
+                            std::uint32_t bits;
+                            const float v = out.at(x, y, ch);
+                            std::memcpy(&bits, &v, 4);
+                            wrong += ch == nanCh ? bits != 0u : !(v != 0.0f && std::isfinite(v));
+                        }
+                EXPECT_EQ(wrong, 0) << "C" << C << " " << cs.w << "x" << cs.h << (inPlace ? " in place" : "");
+            }
 }
 
 TEST(DeconvFFT, ZeroThresholdNeverDividesByZero) {

@@ -159,6 +159,70 @@ struct RowProduct {
 thread_local const RowProduct* tProduct = nullptr;
 #endif
 
+// Row r < rows of one channel's work plane, but for the margins' cells (extend): the region's row
+// r - t at column t where it has one, each value v as (v, +0), and the columns from W + k - 1 on
+// cleared.
+struct RowSource {
+    Complex32fc* work;
+    const char* src;
+    s64 srcStep, N, W, H, t, gw, rows;
+    int C, ch;
+};
+// (to `row`, not the plane's row r, when given: the margins' cells copied from the plane's row)
+void source_row(const RowSource& p, s64 r, Complex32fc* row = nullptr) {
+    if (row) {
+        const Complex32fc* from = p.work + r * p.N;
+        if (r < p.t || r >= p.t + p.H) {
+            std::memcpy(row, from, std::size_t(8 * p.gw));
+        } else {
+            std::memcpy(row, from, std::size_t(8 * p.t));
+            std::memcpy(row + p.t + p.W, from + p.t + p.W, std::size_t(8 * (p.gw - p.t - p.W)));
+        }
+    } else {
+        row = p.work + r * p.N;
+    }
+    std::memset(row + p.gw, 0, std::size_t(8 * (p.N - p.gw)));
+    const s64 y = r - p.t;
+    if (y < 0 || y >= p.H) return;
+    Complex32fc* w = row + p.t;
+    const char* sr = p.src + y * p.srcStep;
+    if (p.C == 1) {
+        // Eight values a step, each widened to 64 bits: (value, +0) as a complex.
+        // (whole steps by plain loads and stores, the row's last under its mask: the
+        // plane's rows lie t values off the 64-byte lines, and a masked store across two
+        // lines at every step cost more than the step's other work)
+        s64 x = 0;
+        for (; x + 8 <= p.W; x += 8)
+            _mm512_storeu_si512(w + x, _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(sr + 4 * x))));
+        if (x < p.W) {
+            const __mmask8 m = first_n<8>(p.W - x);
+            _mm512_mask_storeu_epi64(w + x, m, _mm512_cvtepu32_epi64(_mm256_maskz_loadu_epi32(m, sr + 4 * x)));
+        }
+    } else {
+        for (s64 x = 0; x < p.W; ++x) w[x] = {load_u<f32>(sr + 4 * (x * p.C + p.ch)), 0.0f};
+    }
+}
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build: while tSource is set on the thread, the forward row pass forms each of the
+// work plane's rows below `rows` just before its transform reads it (source_row), so that the
+// row comes to the transform from the cache, where a copy over the plane sent it to memory; the
+// count of rows formed so in `formed`. Where the plane has a row past those, `stage`, every row
+// is formed there and transformed from there: its lines stay in the cache from one row to the
+// next, where the plane's rows were each read from memory before they were written. Where it has
+// one more, `out`, every row is transformed to that row and its first `keep` values, the columns
+// the column pass takes, copied to the spectrum plane's row: the plane's other columns, which
+// nothing reads before the mirror writes them, are left alone, where each of their lines was
+// read from memory and written back.)
+struct RowSourcePass {
+    const RowSource* rows;
+    s64 formed;
+    Complex32fc* stage;
+    Complex32fc* out;
+    s64 keep;
+};
+thread_local RowSourcePass* tSource = nullptr;
+#endif
+
 // The 2-D FFT's family for planes of more than 64 values a side: its column transforms take the
 // rows of the guards alive on this thread (keptColumns: rows left as zeros, mirrored, not
 // written), every column still with the bits of its own transform.
@@ -187,6 +251,23 @@ struct GuardedFamily : xform::FftFamily {
             if (at >= 0 && at % p->N == 0 && u <= p->N / 2) form_row(p->spec, p->inverse, p->N, u);
         }
         return xform::FftFamily::cInv(a, b, sp, w);
+    }
+    // (the one-dimensional transform of a row: the row formed first while tSource is set, where
+    // `a` is the next of the work plane's rows to form)
+    static StatusCode cFwd(const Complex32fc* a, Complex32fc* b, const void* sp, u8* w) {
+        if (RowSourcePass* p = tSource) {
+            const RowSource& r = *p->rows;
+            if (p->formed < r.rows && a == r.work + p->formed * r.N) {
+                source_row(r, p->formed++, p->stage);
+                if (p->stage) a = p->stage;
+                if (p->stage && p->out) {
+                    const StatusCode st = xform::FftFamily::cFwd(a, p->out, sp, w);
+                    std::memcpy(b, p->out, std::size_t(8 * p->keep));
+                    return st;
+                }
+            }
+        }
+        return xform::FftFamily::cFwd(a, b, sp, w);
     }
 #endif
 };
@@ -310,27 +391,23 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         Complex32fc* spec = s.spectrum + ch * n2;
         auto px = [&](s64 y, s64 x) { return load_u<f32>(src + y * srcStep + 4 * (x * C + ch)); };
         // The forward transform reads the rows below H + k - 1 alone: the grid's cells are
-        // written as (value, 0) and the rest of those rows cleared.
-        for (s64 r = 0; r < gh; ++r) std::memset(work + r * N + gw, 0, std::size_t(8 * (N - gw)));
-        for (s64 y = 0; y < H; ++y) {
-            Complex32fc* w = work + (t + y) * N + t;
-            if (C == 1) {
-                // Eight values a step, each widened to 64 bits: (value, +0) as a complex.
-                // (whole steps by plain loads and stores, the row's last under its mask: the
-                // plane's rows lie t values off the 64-byte lines, and a masked store across two
-                // lines at every step cost more than the step's other work)
-                const char* r = src + y * srcStep;
-                s64 x = 0;
-                for (; x + 8 <= W; x += 8)
-                    _mm512_storeu_si512(w + x, _mm512_cvtepu32_epi64(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(r + 4 * x))));
-                if (x < W) {
-                    const __mmask8 m = first_n<8>(W - x);
-                    _mm512_mask_storeu_epi64(w + x, m, _mm512_cvtepu32_epi64(_mm256_maskz_loadu_epi32(m, r + 4 * x)));
-                }
-            } else {
-                for (s64 x = 0; x < W; ++x) w[x] = {px(y, x), 0.0f};
-            }
-        }
+        // written as (value, 0) and the rest of those rows cleared (source_row, and extend for
+        // the margins). Past 64 values a side (the AVX-512 build) the forward row pass takes the
+        // work plane's rows one at a time, each straight from the plane (none through a copy,
+        // see rowPass; the plane's rows are 4-byte aligned), and forms each just before its
+        // transform (RowSourcePass); else the rows are formed here. The margins' cells, a few
+        // at the ends of every row, are written before either.
+        const RowSource source{work, src, srcStep, N, W, H, t, gw, gh, C, ch};
+#ifndef ZOT_EMULATED_AVX512
+        RowSourcePass sourcePass{&source, 0, gh < N ? work + (N - 1) * N : nullptr,
+                                 gh < N - 1 ? work + (N - 2) * N : nullptr, N / 2 + 1};
+        const bool sourceByRows = N > 64 && !GuardedFamily::rowBatched(GuardedFamily::rowC(*s.fft)) &&
+                                  reinterpret_cast<std::uintptr_t>(work) % 4 == 0;
+#else
+        constexpr bool sourceByRows = false;
+#endif
+        if (!sourceByRows)
+            for (s64 r = 0; r < gh; ++r) source_row(source, r);
         prefix_sums(s.kernel + ch, C, k, prefix);
         extend(W, H, k, thr, BlockSums{prefix, k}, px,
                [&](s64 r, s64 c, f32 v) { work[r * N + c] = {v, 0.0f}; });
@@ -370,12 +447,19 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
             const fft::ZeroSourceRows zeroRows(H + k - 1);
 #ifndef ZOT_EMULATED_AVX512
             const ThreadSetting<u8*> area(tColumnArea, fft::align64(work));
+            const ThreadSetting<RowSourcePass*> byRowsSource(tSource, sourceByRows ? &sourcePass : nullptr);
 #endif
 #ifdef ZOT_EMULATED_AVX512
             const fft::RowsElsewhere tiles(half, spec, work, shift, tileRows);
 #endif
             xform::complex2d<GuardedFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft, s.buffer,
                                                           ImageSizeL{half, H + k - 1}, none);
+#ifndef ZOT_EMULATED_AVX512
+            // (rows the pass did not form, had it stopped before its rows: formed here, so that
+            // the plane holds what the passes below read in any case)
+            if (sourceByRows)
+                for (s64 r = sourcePass.formed; r < gh; ++r) source_row(source, r);
+#endif
         } else {
             xform::complex2d<xform::FftFamily, false, Built>(work, int(8 * N), spec, int(8 * N), s.fft,
                                                              s.buffer, ImageSizeL{half, H + k - 1}, zeros);
@@ -487,15 +571,23 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
         // read below (the others went out to memory unread), and reads the rows from N/2 + 1 on
         // as the conjugates of the rows above, which the mirror wrote to memory and the pass
         // read back.
+        s64 direct = 0;  // (the columns from 0 the column pass wrote to the destination)
         if (N > 64) {
             const fft::KeptRows kept(H);
             const fft::MirroredSourceRows mirrored(half);
 #ifndef ZOT_EMULATED_AVX512
             const ThreadSetting<u8*> area(tColumnArea, fft::align64(spec));
             const ThreadSetting<const RowProduct*> byRowsProduct(tProduct, byRows ? &product : nullptr);
+            // (one channel: the column pass writes the real parts of the rows below H straight
+            // to the destination, each as the copy below forms it, in place of the work plane's
+            // rows, which went to memory and came back to the copy)
+            const fft::RealParts real(work, 8 * N, C == 1 ? dst : nullptr, dstStep, thr);
 #endif
             xform::complex2d<GuardedFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft, s.buffer,
                                                          ImageSizeL{W, half}, none);
+#ifndef ZOT_EMULATED_AVX512
+            direct = real.done();
+#endif
         } else {
             xform::complex2d<xform::FftFamily, true, Built>(spec, int(8 * N), work, int(8 * N), s.fft,
                                                             s.buffer, ImageSizeL{W, half}, mirror);
@@ -508,7 +600,7 @@ StatusCode fft_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageS
                 char* d = dst + y * dstStep;
                 const __m512 T = _mm512_set1_ps(thr);
                 const __m512i even = _mm512_set_epi32(30, 28, 26, 24, 22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
-                for (s64 x = 0; x < W; x += 16) {
+                for (s64 x = direct; x < W; x += 16) {
                     const s64 n = std::min<s64>(16, W - x);
 #ifdef ZOT_EMULATED_AVX512
                     // (the portable build: a whole step on 256-bit halves, the even floats of each

@@ -88,6 +88,31 @@ private:
     std::int64_t before_;
 };
 
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build: while one lives, the inverse column transforms of a plane whose rows lie
+// `planeStep` bytes apart write, in place of the complex values of each row they keep, their
+// real parts to the floats of an image (`to`, rows `step` bytes apart, column c of the plane
+// at float c of the image's rows), each of magnitude at most `threshold` (and each NaN) as 0,
+// as long as their groups of columns run on from column 0 without a gap; the other groups write
+// the plane. done() tells how many columns from 0 went to the image. For the FFT deconvolution's
+// inverse column pass, whose result the image takes so; the plane's rows went to memory and
+// were read back. A null `to`: none go there.)
+class RealParts {
+public:
+    RealParts(const void* plane, std::int64_t planeStep, void* to, std::int64_t step, float threshold);
+    ~RealParts();
+    std::int64_t done() const;
+    RealParts(const RealParts&) = delete;
+    RealParts& operator=(const RealParts&) = delete;
+
+private:
+    const char* plane_;
+    char* to_;
+    std::int64_t planeStep_, step_, done_;
+    float threshold_;
+};
+#endif
+
 // The transform of `lanes` (1 .. 16) interleaved sequences of more than 64 values, as
 // fftColumns runs them (the portable build: two chunks of eight one after the other; the AVX-512
 // build: up to eight on 8-lane vectors, more on 16-lane ones), with the rows of the guards alive

@@ -27,6 +27,17 @@ struct ColumnRows {
     const char* plane = nullptr;
     char* elsewhere = nullptr;
     std::uintptr_t tileAt = 0;  // (where row 0 of the chunk being transformed would be)
+#ifndef ZOT_EMULATED_AVX512
+    // (RealParts: the image the kept rows' real parts go to, its step, the plane whose column 0
+    // is the image's, the threshold, and the columns from 0 written so; realAt: where the group
+    // being transformed writes its row 0, null when it writes the plane)
+    char* realTo = nullptr;
+    std::int64_t realStep = 0, realDone = 0;
+    const char* realPlane = nullptr;
+    float realThr = 0.0f;
+    char* realAt = nullptr;
+    int realLanes = 0;
+#endif
 };
 const ColumnRows& columnRows();
 
@@ -137,7 +148,7 @@ inline __m512 vxor(__m512 a, __m512 b) { return _mm512_xor_ps(a, b); }
 // row N - r with the imaginary parts' signs flipped: the bits a conjugated copy would hold.
 // (firstPass's loop written again: batch.cpp's kernels were compiled in another shape when
 // firstPass took the rows' test.)
-template <class V, bool Inv, class Wk>
+template <class V, bool Inv, class Wk, bool Real = false>
 void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const std::uint32_t* perm,
                     const Wk w) {
     const s64 q = n / 4, z = columnRows().zeroFrom, mf = columnRows().mirrorFrom;
@@ -156,7 +167,21 @@ void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const
             io.load(src + sStep * r, v);
         }
     };
+#ifndef ZOT_EMULATED_AVX512
+    // (Real, see RealParts: the lines of the image's rows the last stage writes asked for here,
+    // three rows a position, so that its stores find them in the cache)
+    const char* realAt = columnRows().realAt;
+    const s64 realRows = std::min<s64>(columnRows().kept, n), realStep = columnRows().realStep;
+    const s64 realLast = 4 * s64(columnRows().realLanes) - 1;
+#endif
     for (s64 j = 0; j < q; ++j) {
+#ifndef ZOT_EMULATED_AVX512
+        if constexpr (Real)
+            for (s64 r = 3 * j; r < std::min(3 * j + 3, realRows); ++r) {
+                _mm_prefetch(realAt + realStep * r, _MM_HINT_T0);
+                _mm_prefetch(realAt + realStep * r + realLast, _MM_HINT_T0);
+            }
+#endif
         if (j + kAhead < q)
             for (int m = 0; m < 4; ++m)
                 if (j + kAhead + m * q < z) {
@@ -185,13 +210,33 @@ void firstPassZeros(const RowIo<V>& io, const char* src, s64 sStep, s64 n, const
     }
 }
 
+#ifndef ZOT_EMULATED_AVX512
+// (RealParts) The real parts of the first `lanes` columns of a row to the floats at d, each of
+// magnitude at most thr (and each NaN) written as 0.
+inline void realRow(char* d, __m512 re, int lanes, float thr) {
+    const __mmask16 m = __mmask16(_bzhi_u32(0xFFFFu, unsigned(lanes)));
+    const __m512 mag = _mm512_castsi512_ps(_mm512_and_si512(_mm512_castps_si512(re), _mm512_set1_epi32(0x7FFFFFFF)));
+    const __mmask16 keep = _mm512_mask_cmp_ps_mask(m, mag, _mm512_set1_ps(thr), _CMP_GT_OQ);
+    // (a whole row of the group by a plain store, the last columns of a narrower group under
+    // their mask)
+    if (lanes == 16) _mm512_storeu_ps(d, _mm512_maskz_mov_ps(keep, re));
+    else _mm512_mask_storeu_ps(d, m, _mm512_maskz_mov_ps(keep, re));
+}
+inline void realRow(char* d, __m256 re, int lanes, float thr) {
+    const __mmask8 m = __mmask8(_bzhi_u32(0xFFu, unsigned(lanes)));
+    const __m256 mag = _mm256_castsi256_ps(_mm256_and_si256(_mm256_castps_si256(re), _mm256_set1_epi32(0x7FFFFFFF)));
+    const __mmask8 keep = _mm256_mask_cmp_ps_mask(m, mag, _mm256_set1_ps(thr), _CMP_GT_OQ);
+    _mm256_mask_storeu_ps(d, m, _mm256_maskz_mov_ps(keep, re));
+}
+#endif
+
 // A stage of radix R from span L to S = R L: sub-block s of each group (offset t = rev(s))
 // multiplied by the twiddle of row t and position j, then the R-point transform. The twiddles of
 // the stage from span 4 are rows of 4 cos and 4 -sin values; of the later stages, groups of
 // eight positions with R - 1 rows of 8 cos and 8 -sin values each. The last stage writes row
 // m L + j of dst (scaled when asked) instead of the work area. The butterflies' sums in the form
 // Sum.
-template <class V, bool Inv, int R, class Wk, bool Kept = false, class Sum = AnySum>
+template <class V, bool Inv, int R, class Wk, bool Kept = false, class Sum = AnySum, bool Real = false>
 void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* dst,
            s64 dStep, bool doScale, float scale) {
     static const int rev8[8] = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -200,6 +245,19 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
     const V vs = vset(scale, V{});
     s64 kept = 0, tileFrom = kAllRows;
     std::uintptr_t tileAt = 0;
+#ifndef ZOT_EMULATED_AVX512
+    // (Real: the last stage of a group that RealParts sends to the image)
+    char* realAt = nullptr;
+    s64 realStep = 0;
+    float realThr = 0.0f;
+    int lanes = 0;
+    if constexpr (Real) {
+        realAt = columnRows().realAt;
+        realStep = columnRows().realStep;
+        realThr = columnRows().realThr;
+        lanes = columnRows().realLanes;
+    }
+#endif
     if constexpr (Kept) {
         kept = io ? columnRows().kept : 0;
         // (RowsElsewhere: from row tileFrom on, row k at byte 64 k of tileAt)
@@ -254,6 +312,15 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
                     }
                 Cx<V> o = y[m];
                 if (doScale) o = {vmul(o.r, vs), vmul(o.i, vs)};
+#ifndef ZOT_EMULATED_AVX512
+                if constexpr (Real) {
+                    // (the imaginary parts held live, for the flags their operations raise
+                    // where a pass stores them)
+                    __asm__ volatile("" : : "v"(o.i));
+                    realRow(realAt + realStep * k, o.r, lanes, realThr);
+                    continue;
+                }
+#endif
                 if constexpr (Kept)
                     if (k >= tileFrom) {
                         io->store(reinterpret_cast<char*>(tileAt + std::uintptr_t(64 * k)), o);
@@ -265,11 +332,14 @@ void stage(const Wk w, s64 n, s64 L, const float* tw, const RowIo<V>* io, char* 
 }
 
 // (PassSum, StageSum: the sums' forms of the first pass and of the stages)
-template <class V, bool Inv, class Wk, bool Kept = false, class PassSum = AnySum, class StageSum = AnySum>
+// (Real: the kept rows' real parts to the image of RealParts, the AVX-512 build's kept columns
+// alone)
+template <class V, bool Inv, class Wk, bool Kept = false, class PassSum = AnySum, class StageSum = AnySum,
+          bool Real = false>
 void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* src, s64 sStep,
                   char* dst, s64 dStep, const Wk w, bool doScale) {
     const s64 n = s64(1) << p;
-    if constexpr (Kept) firstPassZeros<V, Inv>(io, src, sStep, n, sp->bitRevTable, w);
+    if constexpr (Kept) firstPassZeros<V, Inv, Wk, Real>(io, src, sStep, n, sp->bitRevTable, w);
     else firstPass<V, Inv, Wk, PassSum>(io, src, sStep, n, sp->bitRevTable, w);
     const float* tw = sp->radix4Twiddles;
     s64 span = 4;
@@ -279,6 +349,12 @@ void radixColumns(const FftSpec1D* sp, int p, const RowIo<V>& io, const char* sr
         const RowIo<V>* out = b == p ? &io : nullptr;
         auto pass = [&](const auto& area, s64 len) {
             using A = std::decay_t<decltype(area)>;
+            if constexpr (Real)
+                if (out) {
+                    if (radix == 4) stage<V, Inv, 4, A, Kept, StageSum, true>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+                    else stage<V, Inv, 8, A, Kept, StageSum, true>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
+                    return;
+                }
             if (radix == 4) stage<V, Inv, 4, A, Kept, StageSum>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
             else stage<V, Inv, 8, A, Kept, StageSum>(area, len, span, tw, out, dst, dStep, doScale, sp->scale);
         };

@@ -28,6 +28,30 @@ MirroredSourceRows::MirroredSourceRows(std::int64_t from) : before_(tRows.mirror
     tRows.mirrorFrom = from;
 }
 MirroredSourceRows::~MirroredSourceRows() { tRows.mirrorFrom = before_; }
+#ifndef ZOT_EMULATED_AVX512
+namespace {
+thread_local std::int64_t tRealPlaneStep = 0;
+}  // namespace
+RealParts::RealParts(const void* plane, std::int64_t planeStep, void* to, std::int64_t step, float threshold)
+    : plane_(tRows.realPlane), to_(tRows.realTo), planeStep_(tRealPlaneStep), step_(tRows.realStep),
+      done_(tRows.realDone), threshold_(tRows.realThr) {
+    tRows.realPlane = static_cast<const char*>(plane);
+    tRealPlaneStep = planeStep;
+    tRows.realTo = static_cast<char*>(to);
+    tRows.realStep = step;
+    tRows.realThr = threshold;
+    tRows.realDone = 0;
+}
+RealParts::~RealParts() {
+    tRows.realPlane = plane_;
+    tRows.realTo = to_;
+    tRealPlaneStep = planeStep_;
+    tRows.realStep = step_;
+    tRows.realDone = done_;
+    tRows.realThr = threshold_;
+}
+std::int64_t RealParts::done() const { return tRows.realDone; }
+#endif
 #ifdef ZOT_EMULATED_AVX512
 RowsElsewhere::RowsElsewhere(std::int64_t from, const void* plane, void* tiles, std::int64_t shift,
                              std::int64_t rows)
@@ -52,7 +76,7 @@ namespace {
 
 // One group of `lanes` sequences on vectors V, as batch.cpp's run takes those of more than 64
 // values (the portable build: a chunk of up to eight on 8-lane vectors).
-template <class V, bool Inv>
+template <class V, bool Inv, bool Real = false>
 void keptGroup(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char* dst, s64 dStep,
                float* work, float* work2) {
     const RowIoTables t(ColumnLayout{1, 1}, lanes);
@@ -67,10 +91,11 @@ void keptGroup(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, char*
     }
 #endif
     if (!work2)
-        radixColumns<V, Inv, Work<V>, true>(sp, sp->order, io, src, sStep, dst, dStep, Work<V>{work}, doScale);
+        radixColumns<V, Inv, Work<V>, true, AnySum, AnySum, Real>(sp, sp->order, io, src, sStep, dst, dStep,
+                                                                  Work<V>{work}, doScale);
     else
-        radixColumns<V, Inv, Work<V, true>, true>(sp, sp->order, io, src, sStep, dst, dStep,
-                                                   Work<V, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
+        radixColumns<V, Inv, Work<V, true>, true, AnySum, AnySum, Real>(
+            sp, sp->order, io, src, sStep, dst, dStep, Work<V, true>{work, work2, s64(1) << (sp->order - 1)}, doScale);
 }
 
 }  // namespace
@@ -82,6 +107,20 @@ void keptColumns(const FftSpec1D* sp, int lanes, const char* src, s64 sStep, cha
     keptGroup<__m256, Inv>(sp, std::min(8, lanes), src, sStep, dst, dStep, work, work2);
     if (lanes > 8) keptGroup<__m256, Inv>(sp, lanes - 8, src + 64, sStep, dst + 64, dStep, work, work2);
 #else
+    // (RealParts: the group's columns to the image where they follow the columns written there)
+    if constexpr (Inv)
+        if (tRows.realTo && dStep == tRealPlaneStep) {
+            const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(dst) - reinterpret_cast<std::uintptr_t>(tRows.realPlane);
+            if (at % 8 == 0 && s64(at / 8) == tRows.realDone) {
+                tRows.realAt = tRows.realTo + 4 * s64(at / 8);
+                tRows.realLanes = lanes;
+                tRows.realDone += lanes;
+                if (lanes <= 8) keptGroup<__m256, Inv, true>(sp, lanes, src, sStep, dst, dStep, work, work2);
+                else keptGroup<__m512, Inv, true>(sp, lanes, src, sStep, dst, dStep, work, work2);
+                tRows.realAt = nullptr;
+                return;
+            }
+        }
     if (lanes <= 8) keptGroup<__m256, Inv>(sp, lanes, src, sStep, dst, dStep, work, work2);
     else keptGroup<__m512, Inv>(sp, lanes, src, sStep, dst, dStep, work, work2);
 #endif
