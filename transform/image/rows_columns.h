@@ -38,7 +38,8 @@
 // convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
 // are all the work memory a call takes (the portable build: but for the heap block of the
 // batched rows of a length whose area neither holds, and the stage of rows off their floats'
-// alignment). The portable build sends a few DFT rows or columns, or all the rows of a short
+// alignment; the AVX-512 build: but for the heap blocks of rows that can meet a NaN, see rowGroup
+// and bodyRows). The portable build sends a few DFT rows or columns, or all the rows of a short
 // complex image, whose parts are all below 2^32 through the one-dimensional calls instead
 // (fewRows, complexFew, fewColumns).
 //
@@ -225,20 +226,33 @@ bool fewRowsInTurn(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
     }
     return true;
 }
+#endif
 
+// Whether the parts of the `count` complex columns of a layout (see runColumnGroups; from byte 0
+// of base's rows, `step` bytes apart, any alignment) are all below 2^32 over their `len` values.
+[[gnu::always_inline]] inline bool columnsBelow32(const void* base, s64 step, s64 len, fft::ColumnLayout l, s64 count) {
+    const char* b = static_cast<const char*>(base);
+    const __m128i abs = _mm_set1_epi32(0x7fffffff);
+    __m128i most = _mm_setzero_si128();
+    for (s64 y = 0; y < len; ++y)
+        for (s64 e = 0; e < count; ++e) {
+            const char* v = b + step * y + (e / l.K) * 8 * l.P + 4 * (e % l.K);
+            const __m128i parts = l.P == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))
+                                           : _mm_unpacklo_epi32(_mm_cvtsi32_si128(load_u<int>(v)),
+                                                                _mm_cvtsi32_si128(load_u<int>(v + 4 * l.P)));
+            most = _mm_max_epu32(most, _mm_and_si128(parts, abs));
+        }
+    return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
+}
+
+#ifdef ZOT_EMULATED_AVX512
 // (the portable build) Whether `count` complex columns of `len` values (from byte 0 of base's
 // rows, `step` bytes apart, any alignment) are as few as fewRows takes rows of that many parts
 // (at most 5: seven columns of 1,000 values and more took 1.06-1.11 of the batched kernel's
 // time), and their parts all below 2^32: such columns go through the one-dimensional calls too.
 inline bool fewColumns(const void* base, s64 step, s64 len, s64 count) {
     if (count > std::min<s64>(fewOf(2 * len), 5)) return false;
-    const char* b = static_cast<const char*>(base);
-    const __m128i abs = _mm_set1_epi32(0x7fffffff);
-    __m128i most = _mm_setzero_si128();
-    for (s64 y = 0; y < len; ++y)
-        for (s64 e = 0; e < count; ++e)
-            most = _mm_max_epu32(most, _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + step * y + 8 * e)), abs));
-    return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
+    return columnsBelow32(base, step, len, fft::ColumnLayout{1, 1}, count);
 }
 
 // (the portable build) The interleaved complex columns of an image of `count` columns of `len`
@@ -295,6 +309,51 @@ StatusCode rowPass(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
         return stackStagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room);
     return stagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room, nullptr);
 }
+
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) The `rows` rows of n elements of T that rowGroups would leave to other lanes
+// than the rows of a tall image take: rows fewer than the family's batchFrom (the
+// one-dimensional calls), and rows whose lanes a short image's buffer cannot hold (eight lanes
+// for sixteen, or the one-dimensional calls; a tall image's buffer holds them). Where two NaNs
+// meet those keep other NaNs, so a group of them that can meet one (a part at or above 2^32,
+// an infinity or a NaN) goes as a tall image's rows go: through rowBatch with the body's lanes,
+// their area in the buffer or in a heap block of rowRoom bytes; a group whose parts are all
+// below 2^32 keeps its route (no NaN can come up there, and the lanes and the one-dimensional
+// call give the same bits and flags), and so does one whose block the heap refuses. Each group
+// is checked just before its call, which then reads it from the first cache. False, with
+// nothing done, for other rows and rows that are not apart; else the first non-zero status of
+// a one-dimensional call in *st.
+template <class Fam, bool Inv, class T, class Call>
+bool bodyRows(const void* rowSpec, const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, Call& call,
+              s64 work1, u8* B, s64 room, StatusCode* st) {
+    const int body = Fam::bodyLanes(rowSpec), most = Fam::rowLanes(rowSpec, room);
+    const bool few = rows < Fam::batchFrom(rowSpec);
+    const s64 rb = n * s64(sizeof(T));
+    if (!body || (!few && most == body) || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
+    const s64 need = Fam::rowRoom(rowSpec);
+    const bool batched = most && !few;   // the route of the rows otherwise
+    const int group = batched ? most : body;
+    std::unique_ptr<u8[]> heap;
+    *st = StatusOk;
+    for (s64 r = 0; r < rows; r += group) {
+        const int lanes = static_cast<int>(std::min<s64>(group, rows - r));
+        const T* s = at(src, sStep, r, 0);
+        T* d = at(dst, dStep, r, 0);
+        const bool below = rowsBelow32(s, sStep, lanes, rb / 4);
+        if (!below && need > room && !heap) heap.reset(new (std::nothrow) u8[need + 64]);
+        if (!below && (need <= room || heap))
+            Fam::template rowBatch<Inv>(rowSpec, lanes, s, sStep, d, dStep, need <= room ? B : fft::align64(heap.get()),
+                                        need <= room ? room : need);
+        else if (batched && below)
+            Fam::template rowBatchBelow32<Inv>(rowSpec, lanes, s, sStep, d, dStep, B, room);
+        else if (batched)
+            Fam::template rowBatch<Inv>(rowSpec, lanes, s, sStep, d, dStep, B, room);
+        else if ((*st = rowPass(s, sStep, d, dStep, lanes, n, call, rowSpec, work1, B, room)))
+            return true;
+    }
+    return true;
+}
+#endif
 
 // Eight adjacent complex values (64 bytes) of each row to eight planes and back, two rows at
 // a time: the pairs (row y, row y + 1) of one column move as 16 bytes.
@@ -446,7 +505,17 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
                   void* dst, s64 dStep, u8* B, s64 room) {
     if (!Fam::batched(colSpec)) return false;
     if (count <= 0) return true;
+#ifdef ZOT_EMULATED_AVX512
     if (count < Fam::batchFrom(colSpec)) return false;
+#else
+    // (the AVX-512 build: fewer columns go through the one-dimensional calls when their parts are
+    // all below 2^32, where both give the same bits and flags; others, which can meet a NaN, keep
+    // the NaNs the batched kernel keeps in a wider image)
+    if (count < Fam::batchFrom(colSpec)) {
+        if constexpr (Fam::kPow2) return false;
+        else if (columnsBelow32(src, sStep, Fam::length(colSpec), l, count)) return false;
+    }
+#endif
     const int chunk = fft::batchChunkLanes(l);
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build: the work area placed as for groups of two chunks whatever the count,
@@ -530,6 +599,13 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
                                reinterpret_cast<u8*>(B), room);
             }
         }
+#else
+        if constexpr (!Fam::kPow2) {
+            StatusCode st;
+            if (bodyRows<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, W, call, Fam::work1(rowSpec),
+                                   reinterpret_cast<u8*>(B), room, &st))
+                return st;
+        }
 #endif
         if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, head, 8 * W,
                                 reinterpret_cast<u8*>(B), room))
@@ -549,6 +625,13 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         if constexpr (!Fam::kPow2)
             if ((!Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(s, sStep, H, 1)) &&
                 columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
+                                       reinterpret_cast<u8*>(B), room))
+                return StatusOk;
+#else
+        // (the AVX-512 build: the DFT's column that can meet a NaN through the batched kernel
+        // where it covers the length, as a wider image's columns, see columnGroups)
+        if constexpr (!Fam::kPow2)
+            if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
                                        reinterpret_cast<u8*>(B), room))
                 return StatusOk;
 #endif
@@ -733,6 +816,14 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
                 head = whole;
             }
         }
+#ifndef ZOT_EMULATED_AVX512
+        if constexpr (!Fam::kPow2) {
+            StatusCode st;
+            if (bodyRows<Fam, Inv>(rowR, s, sStep, d, dStep, head, W, rcall, Fam::work1(rowR), reinterpret_cast<u8*>(B),
+                                   room, &st))
+                return st;
+        }
+#endif
         if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, head, 4 * W, reinterpret_cast<u8*>(B), room))
             return StatusOk;
         return rowPass(s, sStep, d, dStep, head, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
