@@ -844,6 +844,14 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         // but for a column of the FFT of up to 128 values, whose one-dimensional call is the
         // faster and keeps the NaN the AVX-512 build keeps where two meet)
         if ((!Fam::kPow2 || H > 128) && edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B)) return StatusOk;
+#else
+        // (the AVX-512 build: the DFT's column that can meet a NaN through the batched kernel of
+        // the edge columns of wider images, keeping their NaNs; one whose parts are all below
+        // 2^32 through the one-dimensional call, which gives the same bits and flags there)
+        if constexpr (!Fam::kPow2)
+            if (!rowsBelow32(pSrc, srcStep, static_cast<int>(H), 1) &&
+                edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B))
+                return StatusOk;
 #endif
         if (srcStep == 4 && dstStep == 4 && rowsAligned(pSrc, 4, 1) && rowsAligned(pDst, 4, 1))
             return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
@@ -947,6 +955,13 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         // kernel of the edge columns of wider images, but for the FFT's columns of up to 128
         // values, see realC1)
         if ((!Fam::kPow2 || H > 128) && W == 1 && edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B)) return StatusOk;
+#else
+        // (the AVX-512 build: the DFT's columns of an image one pixel wide that can meet a NaN
+        // through the edge columns' kernel, see realC1)
+        if constexpr (!Fam::kPow2)
+            if (W == 1 && !rowsBelow32(s, sStep, static_cast<int>(H), K) &&
+                edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B))
+                return StatusOk;
 #endif
         s64 off[K];
         for (int k = 0; k < K; ++k) off[k] = 4 * (P * x + k);
