@@ -245,6 +245,33 @@ bool fewRowsInTurn(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
     return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
 }
 
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) Whether the first `floats` floats of `len` rows from base, `step` bytes
+// apart (any alignment), are all below 2^32: as one run when the rows are contiguous.
+inline bool runsBelow32(const void* base, s64 step, s64 len, s64 floats) {
+    if (step == 4 * floats) return partsBelow32(base, len * floats);
+    const char* b = static_cast<const char*>(base);
+    std::uint32_t top = 0;
+    for (s64 y = 0; y < len; ++y)
+        for (s64 f = 0; f < floats; ++f) top = std::max(top, load_u<std::uint32_t>(b + step * y + 4 * f) & 0x7fffffffu);
+    return top < 0x4f800000u;
+}
+// The same for the few complex columns (fewer than four) of a layout that columnGroups takes.
+inline bool fewColumnsBelow32(const void* base, s64 step, s64 len, fft::ColumnLayout l, s64 count) {
+    if (l.P == 1) return runsBelow32(base, step, len, 2 * count);
+    const char* b = static_cast<const char*>(base);
+    s64 off[4];
+    for (s64 e = 0; e < count; ++e) off[e] = (e / l.K) * 8 * l.P + 4 * (e % l.K);
+    std::uint32_t top = 0;
+    for (s64 y = 0; y < len; ++y)
+        for (s64 e = 0; e < count; ++e) {
+            const char* v = b + step * y + off[e];
+            top = std::max({top, load_u<std::uint32_t>(v) & 0x7fffffffu, load_u<std::uint32_t>(v + 4 * l.P) & 0x7fffffffu});
+        }
+    return top < 0x4f800000u;
+}
+#endif
+
 #ifdef ZOT_EMULATED_AVX512
 // (the portable build) Whether `count` complex columns of `len` values (from byte 0 of base's
 // rows, `step` bytes apart, any alignment) are as few as fewRows takes rows of that many parts
@@ -315,41 +342,82 @@ StatusCode rowPass(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
 // than the rows of a tall image take: rows fewer than the family's batchFrom (the
 // one-dimensional calls), and rows whose lanes a short image's buffer cannot hold (eight lanes
 // for sixteen, or the one-dimensional calls; a tall image's buffer holds them). Where two NaNs
-// meet those keep other NaNs, so a group of them that can meet one (a part at or above 2^32,
-// an infinity or a NaN) goes as a tall image's rows go: through rowBatch with the body's lanes,
-// their area in the buffer or in a heap block of rowRoom bytes; a group whose parts are all
-// below 2^32 keeps its route (no NaN can come up there, and the lanes and the one-dimensional
-// call give the same bits and flags), and so does one whose block the heap refuses. Each group
-// is checked just before its call, which then reads it from the first cache. False, with
-// nothing done, for other rows and rows that are not apart; else the first non-zero status of
-// a one-dimensional call in *st.
+// meet those keep other NaNs, so rows that can meet one (a part at or above 2^32, an infinity
+// or a NaN) go as a tall image's rows go: through rowBatch with the body's lanes, their area in
+// the buffer or in a heap block of rowRoom bytes. Rows whose parts are all below 2^32 keep their
+// route (no NaN can come up there, and the lanes and the one-dimensional call give the same
+// bits and flags), and so do rows whose block the heap refuses. Few rows are checked one at a
+// time, each just before its call, which then reads it from the first cache (with all of them
+// checked first, three rows of 1,920 values took 1.08 of the time), and so are the rows of a
+// short image that take the one-dimensional calls; a row that can meet a NaN goes to rowBatch
+// with the rows after it, as many as the body's lanes. A short image's group of batched rows is
+// checked before its call. False, with nothing done, for other rows; else the first non-zero status of a
+// one-dimensional call in *st. (Out of line: inlined, the entries' own loops kept their
+// pointers in memory.)
 template <class Fam, bool Inv, class T, class Call>
-bool bodyRows(const void* rowSpec, const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, Call& call,
-              s64 work1, u8* B, s64 room, StatusCode* st) {
-    const int body = Fam::bodyLanes(rowSpec), most = Fam::rowLanes(rowSpec, room);
-    const bool few = rows < Fam::batchFrom(rowSpec);
+[[gnu::noinline]] bool bodyRows(const void* rowSpec, const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n,
+                                Call& call, s64 work1, u8* B, s64 room, StatusCode* st) {
     const s64 rb = n * s64(sizeof(T));
-    if (!body || (!few && most == body) || !rowsApart(src, sStep, dst, dStep, rows, rb)) return false;
+    auto oneD = [&](s64 r, s64 count) {
+        return rowPass(at(src, sStep, r, 0), sStep, at(dst, dStep, r, 0), dStep, count, n, Call(call), rowSpec, work1, B,
+                       room);
+    };
+    auto below = [&](s64 r, s64 count) {
+        for (s64 e = r; e < r + count; ++e)
+            if (!partsBelow32x16(bytes(src, sStep * e), rb / 4)) return false;
+        return true;
+    };
+    const bool few = rows < Fam::batchFrom(rowSpec);
+    s64 r = 0;
+    *st = StatusOk;
+    if (few) {
+        for (; r < rows && below(r, 1); ++r)
+            if ((*st = oneD(r, 1))) return true;
+        if (r == rows) return true;
+    }
+    const int body = Fam::bodyLanes(rowSpec), most = Fam::rowLanes(rowSpec, room);
+    if (!body || (!few && most == body) || !rowsApart(bytes(src, sStep * r), sStep, bytes(dst, dStep * r), dStep, rows - r, rb)) {
+        if (!few) return false;
+        *st = oneD(r, rows - r);
+        return true;
+    }
     const s64 need = Fam::rowRoom(rowSpec);
     const bool batched = most && !few;   // the route of the rows otherwise
-    const int group = batched ? most : body;
     std::unique_ptr<u8[]> heap;
-    *st = StatusOk;
-    for (s64 r = 0; r < rows; r += group) {
-        const int lanes = static_cast<int>(std::min<s64>(group, rows - r));
+    // up to `lanes` rows from r that can meet a NaN: with the body's lanes when an area is found
+    auto nanRows = [&](s64 r, int lanes) -> StatusCode {
+        if (need > room && !heap) heap.reset(new (std::nothrow) u8[need + 64]);
         const T* s = at(src, sStep, r, 0);
         T* d = at(dst, dStep, r, 0);
-        const bool below = rowsBelow32(s, sStep, lanes, rb / 4);
-        if (!below && need > room && !heap) heap.reset(new (std::nothrow) u8[need + 64]);
-        if (!below && (need <= room || heap))
+        if (need <= room || heap)
             Fam::template rowBatch<Inv>(rowSpec, lanes, s, sStep, d, dStep, need <= room ? B : fft::align64(heap.get()),
                                         need <= room ? room : need);
-        else if (batched && below)
-            Fam::template rowBatchBelow32<Inv>(rowSpec, lanes, s, sStep, d, dStep, B, room);
         else if (batched)
             Fam::template rowBatch<Inv>(rowSpec, lanes, s, sStep, d, dStep, B, room);
-        else if ((*st = rowPass(s, sStep, d, dStep, lanes, n, call, rowSpec, work1, B, room)))
-            return true;
+        else
+            return oneD(r, lanes);
+        return StatusOk;
+    };
+    while (r < rows) {
+        if (!batched) {
+            // (the one-dimensional route: each row checked just before its call)
+            if (below(r, 1)) {
+                if ((*st = oneD(r, 1))) return true;
+                ++r;
+                continue;
+            }
+            const int lanes = static_cast<int>(std::min<s64>(body, rows - r));
+            if ((*st = nanRows(r, lanes))) return true;
+            r += lanes;
+            continue;
+        }
+        const int lanes = static_cast<int>(std::min<s64>(most, rows - r));
+        if (below(r, lanes))
+            Fam::template rowBatchBelow32<Inv>(rowSpec, lanes, at(src, sStep, r, 0), sStep, at(dst, dStep, r, 0), dStep, B,
+                                               room);
+        else
+            nanRows(r, lanes);
+        r += lanes;
     }
     return true;
 }
@@ -513,7 +581,7 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
     // the NaNs the batched kernel keeps in a wider image)
     if (count < Fam::batchFrom(colSpec)) {
         if constexpr (Fam::kPow2) return false;
-        else if (columnsBelow32(src, sStep, Fam::length(colSpec), l, count)) return false;
+        else if (fewColumnsBelow32(src, sStep, Fam::length(colSpec), l, count)) return false;
     }
 #endif
     const int chunk = fft::batchChunkLanes(l);
@@ -849,7 +917,7 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         // the edge columns of wider images, keeping their NaNs; one whose parts are all below
         // 2^32 through the one-dimensional call, which gives the same bits and flags there)
         if constexpr (!Fam::kPow2)
-            if (!rowsBelow32(pSrc, srcStep, static_cast<int>(H), 1) &&
+            if (!runsBelow32(pSrc, srcStep, H, 1) &&
                 edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B))
                 return StatusOk;
 #endif
@@ -959,7 +1027,7 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         // (the AVX-512 build: the DFT's columns of an image one pixel wide that can meet a NaN
         // through the edge columns' kernel, see realC1)
         if constexpr (!Fam::kPow2)
-            if (W == 1 && !rowsBelow32(s, sStep, static_cast<int>(H), K) &&
+            if (W == 1 && !runsBelow32(s, sStep, H, K) &&
                 edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B))
                 return StatusOk;
 #endif
