@@ -355,8 +355,8 @@ StatusCode rowPass(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
 // one-dimensional call in *st. (Out of line: inlined, the entries' own loops kept their
 // pointers in memory.)
 template <class Fam, bool Inv, class T, class Call>
-[[gnu::noinline]] bool bodyRows(const void* rowSpec, const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n,
-                                Call& call, s64 work1, u8* B, s64 room, StatusCode* st) {
+[[gnu::noinline]] bool bodyRows(const void* rowSpec, const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, u8* B,
+                                s64 room, Call& call, s64 work1, StatusCode* st) {
     const s64 rb = n * s64(sizeof(T));
     auto oneD = [&](s64 r, s64 count) {
         return rowPass(at(src, sStep, r, 0), sStep, at(dst, dStep, r, 0), dStep, count, n, Call(call), rowSpec, work1, B,
@@ -670,8 +670,8 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 #else
         if constexpr (!Fam::kPow2) {
             StatusCode st;
-            if (bodyRows<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, W, call, Fam::work1(rowSpec),
-                                   reinterpret_cast<u8*>(B), room, &st))
+            if (bodyRows<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, W, reinterpret_cast<u8*>(B), room, call,
+                                   Fam::work1(rowSpec), &st))
                 return st;
         }
 #endif
@@ -693,13 +693,6 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
         if constexpr (!Fam::kPow2)
             if ((!Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(s, sStep, H, 1)) &&
                 columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
-                                       reinterpret_cast<u8*>(B), room))
-                return StatusOk;
-#else
-        // (the AVX-512 build: the DFT's column that can meet a NaN through the batched kernel
-        // where it covers the length, as a wider image's columns, see columnGroups)
-        if constexpr (!Fam::kPow2)
-            if (columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
                                        reinterpret_cast<u8*>(B), room))
                 return StatusOk;
 #endif
@@ -737,6 +730,14 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
             store_u<float>(d + 4, k ? im * *k : im);
         }
         if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
+#ifndef ZOT_EMULATED_AVX512
+        // (the AVX-512 build: the column that can meet a NaN through the batched kernel where
+        // it covers the length, as a wider image's columns, see columnGroups)
+        if constexpr (!Fam::kPow2)
+            if (Wc >= 1 && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, pDst, dstStep, pDst, dstStep,
+                                                  reinterpret_cast<u8*>(B), room))
+                return StatusOk;
+#endif
         return Wc < 1 ? StatusOk : oneColumn(pDst, dstStep);
     }
     ZOT_TRY(rows(liveRows));
@@ -887,8 +888,8 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
 #ifndef ZOT_EMULATED_AVX512
         if constexpr (!Fam::kPow2) {
             StatusCode st;
-            if (bodyRows<Fam, Inv>(rowR, s, sStep, d, dStep, head, W, rcall, Fam::work1(rowR), reinterpret_cast<u8*>(B),
-                                   room, &st))
+            if (bodyRows<Fam, Inv>(rowR, s, sStep, d, dStep, head, W, reinterpret_cast<u8*>(B), room, rcall,
+                                   Fam::work1(rowR), &st))
                 return st;
         }
 #endif
@@ -1023,13 +1024,6 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         // kernel of the edge columns of wider images, but for the FFT's columns of up to 128
         // values, see realC1)
         if ((!Fam::kPow2 || H > 128) && W == 1 && edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B)) return StatusOk;
-#else
-        // (the AVX-512 build: the DFT's columns of an image one pixel wide that can meet a NaN
-        // through the edge columns' kernel, see realC1)
-        if constexpr (!Fam::kPow2)
-            if (W == 1 && !runsBelow32(s, sStep, H, K) &&
-                edgeColumns<Fam, Inv>(colR, P, K, W, H, s, sStep, d, dStep, B))
-                return StatusOk;
 #endif
         s64 off[K];
         for (int k = 0; k < K; ++k) off[k] = 4 * (P * x + k);
@@ -1100,6 +1094,13 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         for (; x < W - 1; x += 2) ZOT_TRY(run(x, 1));
         return StatusOk;
     };
+#ifndef ZOT_EMULATED_AVX512
+    // (the AVX-512 build: the DFT's columns of an image one pixel wide that can meet a NaN
+    // through the edge columns' kernel, see realC1)
+    if constexpr (!Fam::kPow2)
+        if (W == 1 && !runsBelow32(pSrc, srcStep, H, K) && edgeColumns<Fam, Inv>(colR, P, K, W, H, pSrc, srcStep, pDst, dstStep, B))
+            return StatusOk;
+#endif
     if (!Inv) {
         if (W == 1) return realColumn(pSrc, srcStep, pDst, dstStep, 0);
         ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep));
