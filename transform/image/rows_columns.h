@@ -351,9 +351,9 @@ StatusCode rowPass(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
 // checked first, three rows of 1,920 values took 1.08 of the time), and so are the rows of a
 // short image that take the one-dimensional calls; a row that can meet a NaN goes to rowBatch
 // with the rows after it, as many as the body's lanes. A short image's group of batched rows is
-// checked before its call. False, with nothing done, for other rows; else the first non-zero status of a
-// one-dimensional call in *st. (Out of line: inlined, the entries' own loops kept their
-// pointers in memory.)
+// checked before its call. False, with nothing done, for other rows; else the first non-zero
+// status of a one-dimensional call in *st. (Out of line: inlined, the entries' own loops kept
+// their pointers in memory.)
 template <class Fam, bool Inv, class T, class Call>
 [[gnu::noinline]] bool bodyRows(const void* rowSpec, const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, u8* B,
                                 s64 room, Call& call, s64 work1, StatusCode* st) {
