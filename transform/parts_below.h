@@ -92,6 +92,30 @@ inline bool maskedRowsBelow32(const void* p, s64 step, s64 rows, std::uint32_t f
     }
     return !_mm512_cmpge_epu32_mask(_mm512_max_epu32(most[0], most[1]), _mm512_set1_epi32(0x4f800000));
 }
+
+// (the AVX-512 build) partsBelow32 on 64-byte vectors, the last ones masked, the maxima compared
+// at once: a row of a short image's few rows took a tenth of its one-dimensional call's time on
+// its 32-byte vectors and their scalar ends (rows of 17 and 60 complex values).
+inline bool partsBelow32x16(const void* p, s64 count) {
+    const char* b = static_cast<const char*>(p);
+    const __m512i abs = _mm512_set1_epi32(0x7fffffff);
+    __m512i m0 = _mm512_setzero_si512(), m1 = m0, m2 = m0, m3 = m0;
+    auto at16 = [&](s64 i) { return _mm512_and_si512(_mm512_loadu_si512(b + 4 * i), abs); };
+    s64 i = 0;
+    for (; i + 64 <= count; i += 64) {
+        m0 = _mm512_max_epu32(m0, at16(i));
+        m1 = _mm512_max_epu32(m1, at16(i + 16));
+        m2 = _mm512_max_epu32(m2, at16(i + 32));
+        m3 = _mm512_max_epu32(m3, at16(i + 48));
+    }
+    for (; i + 16 <= count; i += 16) m0 = _mm512_max_epu32(m0, at16(i));
+    if (i < count) {
+        const __mmask16 k = static_cast<__mmask16>((1u << (count - i)) - 1);
+        m1 = _mm512_max_epu32(m1, _mm512_and_si512(_mm512_maskz_loadu_epi32(k, b + 4 * i), abs));
+    }
+    const __m512i all = _mm512_max_epu32(_mm512_max_epu32(m0, m1), _mm512_max_epu32(m2, m3));
+    return _mm512_cmpge_epu32_mask(all, _mm512_set1_epi32(0x4f800000)) == 0;
+}
 #endif
 
 }  // namespace zot::xform

@@ -1093,6 +1093,151 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
             }
         }
 }
+
+// Short images: a row with two NaNs of distinct payloads (every pair among its first eight values,
+// both parts of each) as row k of an image of h rows whose other rows are zero, out of place at an
+// odd step. The image's row 0 is then the row's own transform (the columns' first output is the
+// sum of the column, the row's value plus zeros; a real inverse's row 0 is the DC row), and it
+// must carry the bits the row has in a tall image, that of the rows kernel on sixteen lanes (on
+// eight in the portable build) with a buffer that holds their area: images of one to three complex
+// rows, which their parts could send through the one-dimensional calls, and images of rows above
+// 512 values whose own buffer holds too little of that area (720, 1080 and 2000 complex values;
+// real 1920 and 2400 values, 960 and 1200 complex ones).
+TEST(Dft2dRows, NaNOfAShortImageAsInATallOne) {
+#ifdef ZOT_EMULATED_AVX512
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+#endif
+    struct Case {
+        int n;
+        bool real;
+    };
+    const Case cases[] = {{21, false}, {24, false}, {26, false}, {60, false}, {720, false}, {1080, false},
+                          {2000, false}, {1920, true}, {2400, true}};
+    std::mt19937 rng(5858);
+    std::uniform_real_distribution<float> u(-1, 1);
+    std::vector<zot8u> room(zot::dft::kRowsSplit + 64);
+    for (const Case& c : cases)
+        for (bool inv : {false, true}) {
+            const int n = c.n, rf = c.real ? n : 2 * n;
+            Spec1 s(true, n, 8, c.real);
+#ifdef ZOT_EMULATED_AVX512
+            auto run = inv ? zot::dft::rows<true> : zot::dft::rows<false>;
+#else
+            auto run = inv ? zot::dft::rowGroup<true> : zot::dft::rowGroup<false>;
+#endif
+            // 16 rows, one for each of 16 NaN pairs: the values a < b < 8, both parts of each; in
+            // rows above 512 values, where so few NaNs seldom meet, 40 NaNs across the row (float
+            // 131 r + 977 i of row r, modulo the row's floats, for i < 40)
+            std::vector<float> rows;
+            for (int a = 0, r = 0; r < 16; ++a)
+                for (int b = a + 1; b < 8 && r < 16; ++b, ++r) {
+                    std::vector<float> row(rf);
+                    for (float& v : row) v = u(rng);
+                    auto nan = [&](int f, int id) {
+                        const std::uint32_t q = (f & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(r << 8 | id);
+                        std::memcpy(&row[f], &q, 4);
+                    };
+                    if (n > 512)
+                        for (int i = 0; i < 40; ++i) nan((131 * r + 977 * i) % rf, i);
+                    else
+                        for (int e : {a, b})
+                            for (int part = 0; part < (c.real ? 1 : 2); ++part) nan(c.real ? e : 2 * e + part, e << 1 | part);
+                    rows.insert(rows.end(), row.begin(), row.end());
+                }
+            std::vector<float> body(rows.size());
+            run(s.mem.data(), 16, rows.data(), 4 * rf, body.data(), 4 * rf, zot::fft::align64(room.data()), zot::dft::kRowsSplit);
+            for (int h : {1, 2, 3, 5}) {
+                if (h == 5 && n < 512) continue;
+                Spec2 img(n, h, c.real);
+                for (int k : {0, h - 1}) {
+                    if (c.real && inv && k) continue;
+                    for (int r = 0; r < 16; r += 3) {
+                        Rows a(std::size_t(4) * rf, h, 12, 4), d(std::size_t(4) * rf, h, 4, 8);
+                        std::vector<float> src(std::size_t(rf) * h, 0.0f);
+                        std::copy(rows.begin() + std::size_t(rf) * r, rows.begin() + std::size_t(rf) * (r + 1), src.begin() + std::size_t(rf) * k);
+                        a.load(src);
+                        StatusCode st;
+                        if (c.real)
+                            st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(
+                                static_cast<const float*>(a.base()), a.step, static_cast<float*>(d.base()), d.step, img.sp(), img.work.data());
+                        else
+                            st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
+                                static_cast<const Complex32fc*>(a.base()), a.step, static_cast<Complex32fc*>(d.base()), d.step, img.sp(),
+                                img.work.data());
+                        ASSERT_EQ(st, StatusOk);
+                        EXPECT_EQ(std::memcmp(d.rows().data(), &body[std::size_t(rf) * r], 4 * rf), 0)
+                            << n << (c.real ? " real" : " complex") << (inv ? " inverse" : " forward") << " row " << r << " as row " << k
+                            << " of " << h;
+                    }
+                }
+            }
+        }
+}
+
+// The same for columns: a column of n values with two NaNs (complex: both parts of two values),
+// the only non-zero column of an image of w columns, so that the row pass leaves it in every
+// column (the rows' first output is the sum of the row). Column 0 of the output must hold the
+// bits it has in an image of six columns, whose columns all go through the batched kernel:
+// images of one to three complex columns, and real images one pixel wide against the edge
+// column of an image four pixels wide.
+TEST(Dft2dColumns, NaNOfANarrowImageAsInAWiderOne) {
+#ifdef ZOT_EMULATED_AVX512
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+#endif
+    struct Case {
+        int n;
+        bool real;
+    };
+    const Case cases[] = {{21, false}, {24, false}, {26, false}, {60, false}, {120, false}, {34, true}, {44, true}, {66, true}};
+    std::mt19937 rng(5959);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (const Case& c : cases)
+        for (bool inv : {false, true}) {
+            const int n = c.n, parts = c.real ? 1 : 2;
+            // the output's column 0 of an image w wide with col in column 0 (both directions start
+            // with the rows but for the real inverse, whose column 0 holds col as the rows' DC)
+            auto column0 = [&](int w, const std::vector<float>& col) {
+                const int rf = c.real ? w : 2 * w;
+                Spec2 img(w, n, c.real);
+                Rows a(std::size_t(4) * rf, n, 8, 4), d(std::size_t(4) * rf, n, 4, 12);
+                std::vector<float> src(std::size_t(rf) * n, 0.0f);
+                for (int y = 0; y < n; ++y)
+                    for (int p = 0; p < parts; ++p) src[std::size_t(rf) * y + p] = col[parts * y + p];
+                a.load(src);
+                StatusCode st;
+                if (c.real)
+                    st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(
+                        static_cast<const float*>(a.base()), a.step, static_cast<float*>(d.base()), d.step, img.sp(), img.work.data());
+                else
+                    st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
+                        static_cast<const Complex32fc*>(a.base()), a.step, static_cast<Complex32fc*>(d.base()), d.step, img.sp(),
+                        img.work.data());
+                EXPECT_EQ(st, StatusOk);
+                const std::vector<float> out = d.rows();
+                std::vector<float> got(std::size_t(parts) * n);
+                for (int y = 0; y < n; ++y)
+                    for (int p = 0; p < parts; ++p) got[parts * y + p] = out[std::size_t(rf) * y + p];
+                return got;
+            };
+            for (int a = 0; a < 6; ++a)
+                for (int b = a + 1; b < 6; b += 2) {
+                    std::vector<float> col(std::size_t(parts) * n);
+                    for (float& v : col) v = u(rng);
+                    for (int e : {a, b})
+                        for (int p = 0; p < parts; ++p) {
+                            const std::uint32_t q = (e & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(a << 12 | b << 8 | e << 1 | p);
+                            std::memcpy(&col[parts * e + p], &q, 4);
+                        }
+                    const std::vector<float> want = column0(c.real ? 4 : 6, col);
+                    for (int w : {1, 2, 3}) {
+                        if (c.real && w > 1) break;
+                        EXPECT_EQ(std::memcmp(column0(w, col).data(), want.data(), 4 * want.size()), 0)
+                            << n << (c.real ? " real" : " complex") << (inv ? " inverse" : " forward") << " NaNs at " << a << ", "
+                            << b << ", image " << w << " wide";
+                    }
+                }
+        }
+}
 }  // namespace
 
 #ifndef ZOT_EMULATED_AVX512

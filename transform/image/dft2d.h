@@ -41,6 +41,7 @@ struct DftFamily {
     static const void* colC(const Spec& s) { return s.colComplex ? s.colComplex : s.rowComplex; }
     static const void* rowR(const Spec& s) { return s.rowReal; }
     static const void* colR(const Spec& s) { return s.colReal ? s.colReal : s.rowReal; }
+    static s64 length(const void* sp) { return dft::spec_of(static_cast<const u8*>(sp))->length; }
     static s64 work1(const void* sp) { return dft::spec_of(static_cast<const u8*>(sp))->workBytes; }
     // Columns of a power of two above 16 values go through the nested FFT specification.
     static const fft::FftSpec1D* fftOf(const void* sp) {
@@ -91,7 +92,8 @@ struct DftFamily {
     // time when sixteen lanes' work area fits the stack (or the stack and `room` bytes of the
     // buffer), else 8.
     // The fewest complex rows or columns a batched kernel takes: fewer go through the
-    // one-dimensional calls, which are faster with so few lanes in use. Real rows stay batched
+    // one-dimensional calls, which are faster with so few lanes in use (the AVX-512 build: when
+    // their parts are all below 2^32, see bodyRows and columnGroups). Real rows stay batched
     // whatever their count: a NaN's sign may come out otherwise there.
     // (the portable build: complex ones too, since where two NaNs meet the one-dimensional
     // executors, which group a row's values in their own way, may keep the other one; but a few
@@ -127,6 +129,26 @@ struct DftFamily {
         // (eight lanes' area of the working length, split between the block and the stack)
         const s64 room = 64 * s64(s->id == dft::kIdReal ? s->length / 2 : s->length) + 128 - dft::kRowsArea;
         return dft::rowLanes(b, room) ? room : 0;
+    }
+#else
+    // (the AVX-512 build) The lanes rows take with a buffer as large as any image's (0: not
+    // batched), and the room of a buffer that gives them that many (0: the stack alone holds
+    // their area).
+    static int bodyLanes(const void* sp) { return rowLanes(sp, dft::kRowsSplit); }
+    static s64 rowRoom(const void* sp) {
+        const auto* b = static_cast<const u8*>(sp);
+        const int lanes = bodyLanes(sp);
+        if (fftOf(sp) || !lanes || dft::rowLanes(b, 0) == lanes) return 0;
+        const dft::DftSpec1D* s = dft::spec_of(b);
+        return (lanes == 8 ? 64 : 128) * s64(s->id == dft::kIdReal ? s->length / 2 : s->length) + 128 - dft::kRowsArea;
+    }
+    // rowBatch for rows whose parts the caller found all below 2^32, which rowGroup keeps on the
+    // lanes given.
+    template <bool Inv>
+    static void rowBatchBelow32(const void* sp, int lanes, const void* src, s64 sStep, void* dst, s64 dStep, u8* buffer,
+                                s64 room) {
+        if (const fft::FftSpec1D* f = fftOf(sp)) fft::fftRows<Inv>(f, lanes, src, sStep, dst, dStep);
+        else dft::rows<Inv>(static_cast<const u8*>(sp), lanes, src, sStep, dst, dStep, buffer, room);
     }
 #endif
     template <bool Inv>

@@ -38,7 +38,8 @@
 // convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
 // are all the work memory a call takes (the portable build: but for the heap block of the
 // batched rows of a length whose area neither holds, and the stage of rows off their floats'
-// alignment). The portable build sends a few DFT rows or columns, or all the rows of a short
+// alignment; the AVX-512 build: but for the heap blocks of rows that can meet a NaN, see rowGroup
+// and bodyRows). The portable build sends a few DFT rows or columns, or all the rows of a short
 // complex image, whose parts are all below 2^32 through the one-dimensional calls instead
 // (fewRows, complexFew, fewColumns).
 //
@@ -225,20 +226,60 @@ bool fewRowsInTurn(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
     }
     return true;
 }
+#endif
 
+// Whether the parts of the `count` complex columns of a layout (see runColumnGroups; from byte 0
+// of base's rows, `step` bytes apart, any alignment) are all below 2^32 over their `len` values.
+[[gnu::always_inline]] inline bool columnsBelow32(const void* base, s64 step, s64 len, fft::ColumnLayout l, s64 count) {
+    const char* b = static_cast<const char*>(base);
+    const __m128i abs = _mm_set1_epi32(0x7fffffff);
+    __m128i most = _mm_setzero_si128();
+    for (s64 y = 0; y < len; ++y)
+        for (s64 e = 0; e < count; ++e) {
+            const char* v = b + step * y + (e / l.K) * 8 * l.P + 4 * (e % l.K);
+            const __m128i parts = l.P == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))
+                                           : _mm_unpacklo_epi32(_mm_cvtsi32_si128(load_u<int>(v)),
+                                                                _mm_cvtsi32_si128(load_u<int>(v + 4 * l.P)));
+            most = _mm_max_epu32(most, _mm_and_si128(parts, abs));
+        }
+    return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
+}
+
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) Whether the first `floats` floats of `len` rows from base, `step` bytes
+// apart (any alignment), are all below 2^32: as one run when the rows are contiguous.
+inline bool runsBelow32(const void* base, s64 step, s64 len, s64 floats) {
+    if (step == 4 * floats) return partsBelow32(base, len * floats);
+    const char* b = static_cast<const char*>(base);
+    std::uint32_t top = 0;
+    for (s64 y = 0; y < len; ++y)
+        for (s64 f = 0; f < floats; ++f) top = std::max(top, load_u<std::uint32_t>(b + step * y + 4 * f) & 0x7fffffffu);
+    return top < 0x4f800000u;
+}
+// The same for the few complex columns (fewer than four) of a layout that columnGroups takes.
+inline bool fewColumnsBelow32(const void* base, s64 step, s64 len, fft::ColumnLayout l, s64 count) {
+    if (l.P == 1) return runsBelow32(base, step, len, 2 * count);
+    const char* b = static_cast<const char*>(base);
+    s64 off[4];
+    for (s64 e = 0; e < count; ++e) off[e] = (e / l.K) * 8 * l.P + 4 * (e % l.K);
+    std::uint32_t top = 0;
+    for (s64 y = 0; y < len; ++y)
+        for (s64 e = 0; e < count; ++e) {
+            const char* v = b + step * y + off[e];
+            top = std::max({top, load_u<std::uint32_t>(v) & 0x7fffffffu, load_u<std::uint32_t>(v + 4 * l.P) & 0x7fffffffu});
+        }
+    return top < 0x4f800000u;
+}
+#endif
+
+#ifdef ZOT_EMULATED_AVX512
 // (the portable build) Whether `count` complex columns of `len` values (from byte 0 of base's
 // rows, `step` bytes apart, any alignment) are as few as fewRows takes rows of that many parts
 // (at most 5: seven columns of 1,000 values and more took 1.06-1.11 of the batched kernel's
 // time), and their parts all below 2^32: such columns go through the one-dimensional calls too.
 inline bool fewColumns(const void* base, s64 step, s64 len, s64 count) {
     if (count > std::min<s64>(fewOf(2 * len), 5)) return false;
-    const char* b = static_cast<const char*>(base);
-    const __m128i abs = _mm_set1_epi32(0x7fffffff);
-    __m128i most = _mm_setzero_si128();
-    for (s64 y = 0; y < len; ++y)
-        for (s64 e = 0; e < count; ++e)
-            most = _mm_max_epu32(most, _mm_and_si128(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(b + step * y + 8 * e)), abs));
-    return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
+    return columnsBelow32(base, step, len, fft::ColumnLayout{1, 1}, count);
 }
 
 // (the portable build) The interleaved complex columns of an image of `count` columns of `len`
@@ -295,6 +336,92 @@ StatusCode rowPass(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
         return stackStagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room);
     return stagedRows(src, sStep, dst, dStep, rows, nb, call, spec1, work1, B, room, nullptr);
 }
+
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) The `rows` rows of n elements of T that rowGroups would leave to other lanes
+// than the rows of a tall image take: rows fewer than the family's batchFrom (the
+// one-dimensional calls), and rows whose lanes a short image's buffer cannot hold (eight lanes
+// for sixteen, or the one-dimensional calls; a tall image's buffer holds them). Where two NaNs
+// meet those keep other NaNs, so rows that can meet one (a part at or above 2^32, an infinity
+// or a NaN) go as a tall image's rows go: through rowBatch with the body's lanes, their area in
+// the buffer or in a heap block of rowRoom bytes. Rows whose parts are all below 2^32 keep their
+// route (no NaN can come up there, and the lanes and the one-dimensional call give the same
+// bits and flags), and so do rows whose block the heap refuses. Few rows are checked one at a
+// time, each just before its call, which then reads it from the first cache (with all of them
+// checked first, three rows of 1,920 values took 1.08 of the time), and so are the rows of a
+// short image that take the one-dimensional calls; a row that can meet a NaN goes to rowBatch
+// with the rows after it, as many as the body's lanes. A short image's group of batched rows is
+// checked before its call. False, with nothing done, for other rows; else the first non-zero
+// status of a one-dimensional call in *st. (Out of line: inlined, the entries' own loops kept
+// their pointers in memory.)
+template <class Fam, bool Inv, class T, class Call>
+[[gnu::noinline]] bool bodyRows(const void* rowSpec, const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, u8* B,
+                                s64 room, Call& call, s64 work1, StatusCode* st) {
+    const s64 rb = n * s64(sizeof(T));
+    auto oneD = [&](s64 r, s64 count) {
+        return rowPass(at(src, sStep, r, 0), sStep, at(dst, dStep, r, 0), dStep, count, n, Call(call), rowSpec, work1, B,
+                       room);
+    };
+    auto below = [&](s64 r, s64 count) {
+        for (s64 e = r; e < r + count; ++e)
+            if (!partsBelow32x16(bytes(src, sStep * e), rb / 4)) return false;
+        return true;
+    };
+    const bool few = rows < Fam::batchFrom(rowSpec);
+    s64 r = 0;
+    *st = StatusOk;
+    if (few) {
+        for (; r < rows && below(r, 1); ++r)
+            if ((*st = oneD(r, 1))) return true;
+        if (r == rows) return true;
+    }
+    const int body = Fam::bodyLanes(rowSpec), most = Fam::rowLanes(rowSpec, room);
+    if (!body || (!few && most == body) || !rowsApart(bytes(src, sStep * r), sStep, bytes(dst, dStep * r), dStep, rows - r, rb)) {
+        if (!few) return false;
+        *st = oneD(r, rows - r);
+        return true;
+    }
+    const s64 need = Fam::rowRoom(rowSpec);
+    const bool batched = most && !few;   // the route of the rows otherwise
+    std::unique_ptr<u8[]> heap;
+    // up to `lanes` rows from r that can meet a NaN: with the body's lanes when an area is found
+    auto nanRows = [&](s64 r, int lanes) -> StatusCode {
+        if (need > room && !heap) heap.reset(new (std::nothrow) u8[need + 64]);
+        const T* s = at(src, sStep, r, 0);
+        T* d = at(dst, dStep, r, 0);
+        if (need <= room || heap)
+            Fam::template rowBatch<Inv>(rowSpec, lanes, s, sStep, d, dStep, need <= room ? B : fft::align64(heap.get()),
+                                        need <= room ? room : need);
+        else if (batched)
+            Fam::template rowBatch<Inv>(rowSpec, lanes, s, sStep, d, dStep, B, room);
+        else
+            return oneD(r, lanes);
+        return StatusOk;
+    };
+    while (r < rows) {
+        if (!batched) {
+            // (the one-dimensional route: each row checked just before its call)
+            if (below(r, 1)) {
+                if ((*st = oneD(r, 1))) return true;
+                ++r;
+                continue;
+            }
+            const int lanes = static_cast<int>(std::min<s64>(body, rows - r));
+            if ((*st = nanRows(r, lanes))) return true;
+            r += lanes;
+            continue;
+        }
+        const int lanes = static_cast<int>(std::min<s64>(most, rows - r));
+        if (below(r, lanes))
+            Fam::template rowBatchBelow32<Inv>(rowSpec, lanes, at(src, sStep, r, 0), sStep, at(dst, dStep, r, 0), dStep, B,
+                                               room);
+        else
+            nanRows(r, lanes);
+        r += lanes;
+    }
+    return true;
+}
+#endif
 
 // Eight adjacent complex values (64 bytes) of each row to eight planes and back, two rows at
 // a time: the pairs (row y, row y + 1) of one column move as 16 bytes.
@@ -446,7 +573,17 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
                   void* dst, s64 dStep, u8* B, s64 room) {
     if (!Fam::batched(colSpec)) return false;
     if (count <= 0) return true;
+#ifdef ZOT_EMULATED_AVX512
     if (count < Fam::batchFrom(colSpec)) return false;
+#else
+    // (the AVX-512 build: fewer columns go through the one-dimensional calls when their parts are
+    // all below 2^32, where both give the same bits and flags; others, which can meet a NaN, keep
+    // the NaNs the batched kernel keeps in a wider image)
+    if (count < Fam::batchFrom(colSpec)) {
+        if constexpr (Fam::kPow2) return false;
+        else if (fewColumnsBelow32(src, sStep, Fam::length(colSpec), l, count)) return false;
+    }
+#endif
     const int chunk = fft::batchChunkLanes(l);
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build: the work area placed as for groups of two chunks whatever the count,
@@ -530,6 +667,13 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
                                reinterpret_cast<u8*>(B), room);
             }
         }
+#else
+        if constexpr (!Fam::kPow2) {
+            StatusCode st;
+            if (bodyRows<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, n, W, reinterpret_cast<u8*>(B), room, call,
+                                   Fam::work1(rowSpec), &st))
+                return st;
+        }
 #endif
         if (rowGroups<Fam, Inv>(rowSpec, pSrc, srcStep, pDst, dstStep, head, 8 * W,
                                 reinterpret_cast<u8*>(B), room))
@@ -586,6 +730,14 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
             store_u<float>(d + 4, k ? im * *k : im);
         }
         if (liveRows < H) rest(pDst, dstStep, liveRows, H, W);
+#ifndef ZOT_EMULATED_AVX512
+        // (the AVX-512 build: the column that can meet a NaN through the batched kernel where
+        // it covers the length, as a wider image's columns, see columnGroups)
+        if constexpr (!Fam::kPow2)
+            if (Wc >= 1 && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, pDst, dstStep, pDst, dstStep,
+                                                  reinterpret_cast<u8*>(B), room))
+                return StatusOk;
+#endif
         return Wc < 1 ? StatusOk : oneColumn(pDst, dstStep);
     }
     ZOT_TRY(rows(liveRows));
@@ -733,6 +885,14 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
                 head = whole;
             }
         }
+#ifndef ZOT_EMULATED_AVX512
+        if constexpr (!Fam::kPow2) {
+            StatusCode st;
+            if (bodyRows<Fam, Inv>(rowR, s, sStep, d, dStep, head, W, reinterpret_cast<u8*>(B), room, rcall,
+                                   Fam::work1(rowR), &st))
+                return st;
+        }
+#endif
         if (rowGroups<Fam, Inv>(rowR, s, sStep, d, dStep, head, 4 * W, reinterpret_cast<u8*>(B), room))
             return StatusOk;
         return rowPass(s, sStep, d, dStep, head, W, rcall, rowR, Fam::work1(rowR), reinterpret_cast<u8*>(B), room);
@@ -753,6 +913,14 @@ StatusCode realC1(const float* pSrc, int srcStep, float* pDst, int dstStep, cons
         // but for a column of the FFT of up to 128 values, whose one-dimensional call is the
         // faster and keeps the NaN the AVX-512 build keeps where two meet)
         if ((!Fam::kPow2 || H > 128) && edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B)) return StatusOk;
+#else
+        // (the AVX-512 build: the DFT's column that can meet a NaN through the batched kernel of
+        // the edge columns of wider images, keeping their NaNs; one whose parts are all below
+        // 2^32 through the one-dimensional call, which gives the same bits and flags there)
+        if constexpr (!Fam::kPow2)
+            if (!runsBelow32(pSrc, srcStep, H, 1) &&
+                edgeColumns<Fam, Inv>(colR, 1, 1, W, H, pSrc, srcStep, pDst, dstStep, B))
+                return StatusOk;
 #endif
         if (srcStep == 4 && dstStep == 4 && rowsAligned(pSrc, 4, 1) && rowsAligned(pDst, 4, 1))
             return rcall(pSrc, pDst, colR, reinterpret_cast<u8*>(B));
@@ -926,6 +1094,13 @@ StatusCode realMulti(const float* pSrc, int srcStep, float* pDst, int dstStep, c
         for (; x < W - 1; x += 2) ZOT_TRY(run(x, 1));
         return StatusOk;
     };
+#ifndef ZOT_EMULATED_AVX512
+    // (the AVX-512 build: the DFT's columns of an image one pixel wide that can meet a NaN
+    // through the edge columns' kernel, see realC1)
+    if constexpr (!Fam::kPow2)
+        if (W == 1 && !runsBelow32(pSrc, srcStep, H, K) && edgeColumns<Fam, Inv>(colR, P, K, W, H, pSrc, srcStep, pDst, dstStep, B))
+            return StatusOk;
+#endif
     if (!Inv) {
         if (W == 1) return realColumn(pSrc, srcStep, pDst, dstStep, 0);
         ZOT_TRY(rows(pSrc, srcStep, pDst, dstStep));
