@@ -24,6 +24,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <tuple>
 #include <type_traits>
 
 #include "simd/lanes.h"
@@ -457,6 +458,76 @@ inline __attribute__((always_inline)) void masked_store(const Op& op, typename O
     }
 }
 
+// --- Whole cycles of a three-channel constant ------------------------------------------------------
+
+// A register of a three-channel constant held by value for the steps of one place in the cycle.
+template <class T>
+struct HeldReg {
+    Vec<T> v;
+};
+template <class T>
+inline const Vec<T>& arg_at(const HeldReg<T>& h, s64, s64) { return h.v; }
+
+// Argument a for the steps whose constant register is register J of its cycle: a source as it is,
+// a three-channel constant as that register.
+template <int J, class A>
+inline A reg_of(const A& a) { return a; }
+template <int J, class T, int C>
+inline auto reg_of(const Const<T, C>& c) {
+    if constexpr (ChannelConst<T, C>::kCycle == 1) return c;
+    else return HeldReg<T>{c.c->v[J]};
+}
+
+template <class A>
+struct CycledArg : std::true_type {};  // a source
+template <class T, int C>
+struct CycledArg<Const<T, C>> : std::bool_constant<std::is_integral_v<T>> {};
+template <class T, int C>
+struct CycledArg<ConstSpan<T, C>> : std::false_type {};
+template <class A>
+struct IntegralSource : std::true_type {};
+template <class S>
+struct IntegralSource<const S*> : std::is_integral<S> {};
+template <class A, int S>
+constexpr bool one_register_a_step() {
+    if constexpr (IsConst<A>::value) return kLanes<typename ConstOf<A>::T> == S;
+    else return true;
+}
+
+// Whether a row's whole steps go in cycles of three with the constant's registers held by value:
+// the AVX-512 build, an integer operation of one constant register a step, with a three-channel
+// constant among its arguments. The register of a step then follows from its place in the cycle
+// (no k mod 3 a step), and what the operation derives from the register alone (the counts of the
+// even and odd bytes of a shift) is formed once per row instead of at every step: 8u shifts by
+// three counts took 2.3 us on a 256x256 image, the complement of the same bytes 1.6. Integers
+// only: the same instructions on the same lanes give the same bits in any order.
+template <class Op, class... A>
+constexpr bool cycled() {
+    using D = typename Op::Dst;
+    constexpr int S = step_of<Op>();
+    if constexpr (kEmulated || IsWide32<Op>::value || !std::is_integral_v<D>) return false;
+    else
+        return ((IsPhased<A>::value && IsConst<A>::value) || ...) && (CycledArg<A>::value && ...) &&
+               (IntegralSource<A>::value && ...) && (one_register_a_step<A, S>() && ...);
+}
+
+// The whole cycles of three steps of a row from element i (register k), i at a cycle's start;
+// i and k are left at the first step after them.
+template <class Op, class... A>
+inline __attribute__((always_inline)) void cycled_steps(const Op& op, typename Op::Dst* d, s64& i, s64& k, s64 n,
+                                                        const A&... a) {
+    constexpr int S = step_of<Op>();
+    constexpr Mask<S> all = all_lanes<S>();
+    const auto g0 = std::make_tuple(reg_of<0>(a)...);
+    const auto g1 = std::make_tuple(reg_of<1>(a)...);
+    const auto g2 = std::make_tuple(reg_of<2>(a)...);
+    for (; i + 3 * S <= n; i += 3 * S, k += 3) {
+        std::apply([&](const auto&... x) __attribute__((always_inline)) { step<Store::Full>(op, d, i, k, all, x...); }, g0);
+        std::apply([&](const auto&... x) __attribute__((always_inline)) { step<Store::Full>(op, d, i + S, k + 1, all, x...); }, g1);
+        std::apply([&](const auto&... x) __attribute__((always_inline)) { step<Store::Full>(op, d, i + 2 * S, k + 2, all, x...); }, g2);
+    }
+}
+
 // --- The row loop ----------------------------------------------------------------------------
 
 // One row of n elements. With `keep_alpha` only the colour lanes are stored. With `nt` the
@@ -503,6 +574,8 @@ inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Ds
             for (; i + S <= n; i += S) step<Store::Stream>(op, d, i, k, all, a...);
         }
     }
+    // (a phased constant never streams: here i and k are 0, the start of a cycle)
+    if constexpr (cycled<Op, A...>()) cycled_steps(op, d, i, k, n, a...);
 #pragma GCC unroll 4
     for (; i + S <= n; i += S, ++k) step<Store::Full>(op, d, i, k, all, a...);
     if (i < n) masked_store(op, d, i, k, n - i, all, a...);

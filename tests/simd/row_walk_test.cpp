@@ -1,8 +1,10 @@
 // The lane walks of simd/row_walk.h against their rule, written here as a list of groups: each
-// call's first element, its lane count (the mask must be the first lanes) and whether it streams.
+// call's first element, its lane count (the mask must be the first lanes) and whether it streams;
+// and the element-wise row against a three-channel constant, element by element.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "simd/row_walk.h"
@@ -110,6 +112,58 @@ TEST(RowWalk, ForLanesStreamHeadBodyAndTail) {
                 check_stream<16>(n, addr, 4, nt);
                 check_stream<8>(n, addr, 8, nt);
                 check_stream<8>(n, addr, 16, nt);
+            }
+}
+
+// --- A row against a three-channel constant -----------------------------------------------------
+
+// Each element plus the constant of its channel (element index mod 3), wrapping in T: the
+// registers of the constant take turns along the row (a register of L lanes holds the channels
+// from (r L) mod 3 on), so an element given another register's constant gets another channel's.
+template <class T>
+struct PlusChannel {
+    using Dst = T;
+    static constexpr int kBlock = zot::kLanes<T>;
+    static constexpr bool kQuietZeros = true;
+    __m512i operator()(zot::Mask<kBlock> m, const T* s, const __m512i& c) const {
+        const __m512i x = zot::load<T>(s, m);
+        if constexpr (sizeof(T) == 1) return _mm512_add_epi8(x, c);
+        else if constexpr (sizeof(T) == 2) return _mm512_add_epi16(x, c);
+        else return _mm512_add_epi32(x, c);
+    }
+};
+
+template <class T>
+void check_channel_row(std::int64_t n, bool in_place) {
+    using U = std::make_unsigned_t<T>;
+    constexpr std::int64_t kGuard = 80;
+    const T c[3] = {T(3), T(50), T(101)};
+    const zot::ChannelConst<T, 3> k(c);
+    std::vector<T> src(std::size_t(n + kGuard)), dst(std::size_t(n + kGuard), T(0x5A));
+    for (std::int64_t i = 0; i < n + kGuard; ++i) src[std::size_t(i)] = T(i * 7919 + 13);
+    const std::vector<T> before = src;
+    T* d = in_place ? src.data() : dst.data();
+    zot::walk::run_row(PlusChannel<T>{}, d, n, false, false, static_cast<const T*>(src.data()), zot::walk::Const<T, 3>{&k});
+    const std::int64_t mod = std::int64_t(1) << (8 * sizeof(T));
+    for (std::int64_t i = 0; i < n + kGuard; ++i) {
+        // Inside the row: (source + c[i mod 3]) mod 2^bits; past it, what was there.
+        const std::int64_t want = i < n ? (std::int64_t(U(before[std::size_t(i)])) + std::int64_t(U(c[i % 3]))) % mod
+                                        : std::int64_t(U(in_place ? before[std::size_t(i)] : T(0x5A)));
+        ASSERT_EQ(std::int64_t(U(d[i])), want) << sizeof(T) << "-byte elements, n " << n << (in_place ? " in place" : "")
+                                               << ", element " << i;
+    }
+}
+
+TEST(RowWalk, ThreeChannelConstantAlongTheRow) {
+    // Lengths in registers of L lanes: within the first cycle of three registers, whole cycles,
+    // and cycles followed by one or two whole registers and a part.
+    for (bool in_place : {false, true})
+        for (std::int64_t r : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 20})
+            for (std::int64_t extra : {-1, 0, 1, 5}) {
+                if (r * 16 + extra < 1) continue;
+                check_channel_row<std::uint8_t>(r * 64 + extra, in_place);
+                check_channel_row<std::uint16_t>(r * 32 + extra, in_place);
+                check_channel_row<std::int32_t>(r * 16 + extra, in_place);
             }
 }
 
