@@ -8,6 +8,7 @@
 // roundings per stage; a misplaced column, a lost pass or a wrong scale errs by far more).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cmath>
 #include <complex>
@@ -861,6 +862,72 @@ TEST(Dft2dComplex, SixtyRaisesNoInvalidFromLanesTheRadixThreeDoesNotTake) {
                     EXPECT_TRUE(q % 2 ? (re == 0 && im == inf) : (re == inf && im == 0))
                         << what << " X_" << k << " = (" << re << ", " << im << ")";
                 }
+            }
+}
+
+// The complex DFT of 19 (a column 1 x 19 and a row 19 x 1, through the one-dimensional call; and
+// the three complex column pairs of a real image 8 x 19) raises no overflow flag where none of
+// the direct method's sums overflows: x_k = x_(19-k) = -+M/2 for k = 1 .. 9 (minus for even k),
+// x_0 = 0, imaginary parts 0, M = 5e37, so that a_k = x_k + x_(19-k) = 2 x_k (-+M to the float
+// rounding of M/2, exact in float) and d_k = x_k - x_(19-k) = 0. U_0 = a_1 + .. + a_9 runs through M and 0 only; the cosine sums of
+// the odd and of the even k, their sum after k = 8, that sum with the k = 9 term, and every
+// output are below 2.8e38 in double (checked below), far from 3.4e38 against the float
+// roundings of a few terms. Additions of whole registers holding the other values beside the
+// running U_0 summed five values of one sign, 2.5e38 past the largest float.
+TEST(Dft2dComplex, NineteenRaisesNoOverflowFromLanesBesideTheRunningTotal) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    const int n = 19, h = 9;
+    const double M = 5e37;
+    std::vector<float> x(n, 0.f);
+    for (int k = 1; k <= h; ++k) x[k] = x[n - k] = float((k % 2 ? M : -M) / 2);
+    // the premise, from the float inputs in double
+    const double limit = 2.8e38;
+    double u = 0;
+    for (int k = 1; k <= h; ++k) {
+        u += double(x[k]) + x[n - k];
+        EXPECT_LT(std::fabs(u), limit) << k;
+    }
+    for (int m = 0; m < n; ++m) {
+        double acc[2] = {0, 0}, X = 0;
+        for (int k = 1; k <= h; ++k) {
+            const double t = std::cos(2 * kPi * double(m * k % n) / n) * (double(x[k]) + x[n - k]);
+            acc[(k - 1) % 2] += t;
+            X += t;
+            EXPECT_LT(std::max(std::fabs(acc[0]), std::fabs(acc[1])), limit) << m << " " << k;
+            if (k == h - 1) EXPECT_LT(std::fabs(acc[0] + acc[1]), limit) << m;
+        }
+        EXPECT_LT(std::fabs(X), limit) << m;
+    }
+    for (const Size& z : {Size{1, 19}, Size{19, 1}, Size{8, 19}})
+        for (int inv = 0; inv < 2; ++inv)
+            for (std::uint32_t mode : {0x1F80u, 0x3F80u, 0x5F80u, 0x7F80u, 0x9FC0u}) {
+                const bool real = z.W == 8;
+                if (real && inv) continue;
+                Spec2 s(z.W, z.H, 8, real);
+                ASSERT_EQ(s.st, StatusOk);
+                StatusCode st;
+                std::uint32_t raised;
+                if (real) {
+                    // rows x_y (1, 0, .., 0): every row's spectrum is x_y, so each pair of
+                    // columns 2j-1, 2j holds the complex column (x_y, 0) after the row pass
+                    zt::Image<float> src(z.W, z.H), dst(z.W, z.H);
+                    src.fill(0.f);
+                    for (int y = 0; y < n; ++y) src.at(0, y) = x[y];
+                    zt::CallerMxcsr m(mode);
+                    st = zotiDFTFwd_RToPack_32f_C1R(src.ptr(), src.step(), dst.ptr(), dst.step(), s.sp(), s.buf());
+                    raised = zt::raw_mxcsr() & 0x3F;
+                } else {
+                    zt::Image<float> src(2 * z.W, z.H), dst(2 * z.W, z.H);
+                    src.fill(0.f);
+                    for (int k = 0; k < n; ++k) (z.H == 1 ? src.at(2 * k, 0) : src.at(0, k)) = x[k];
+                    zt::CallerMxcsr m(mode);
+                    st = complexCall(s, inv)(false, reinterpret_cast<const Complex32fc*>(src.ptr()), src.step(),
+                                             reinterpret_cast<Complex32fc*>(dst.ptr()), dst.step());
+                    raised = zt::raw_mxcsr() & 0x3F;
+                }
+                ASSERT_EQ(st, StatusOk);
+                EXPECT_FALSE(raised & 0x09) << z.W << " x " << z.H << (inv ? " inverse" : " forward") << " mode " << std::hex
+                                            << mode << " flags " << raised;
             }
 }
 

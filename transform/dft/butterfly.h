@@ -83,6 +83,28 @@ inline Complex32fc twiddle_written(Complex32fc u, Complex32fc w) {
 
 template <class T> inline T add(T a, T b) { return {vadd(a.re, b.re), vadd(a.im, b.im)}; }
 template <class T> inline T sub(T a, T b) { return {vsub(a.re, b.re), vsub(a.im, b.im)}; }
+// Whether a_k = x_k + x_(n-k) of the complex direct method takes x_k first (else x_(n-k)), where
+// two NaNs meet: its pairs taken eight a step, then four, then two, then one, the steps of
+// eight and four from x_(n-k), that of two from x_k, the last pair from x_k unless a step of two
+// came before it (the order of the loop as the AVX-512 build's compiler grouped it).
+inline bool pair_from_k(int h, int k) {
+    const int eights = h / 8 * 8, fours = h % 8 >= 4 ? 4 : 0, twos = (h - eights - fours) >= 2 ? 2 : 0;
+    if (k <= eights + fours) return false;
+    if (k <= eights + fours + twos) return true;
+    return twos == 0;
+}
+// u + a_0 + a_1 + .. + a_(h-1) left to right, the running sum the first source of every addition:
+// each step adds one value's two floats, the other lanes of the register zero. (A loop of add
+// on the values lets the compiler add whole registers whose other lanes hold other values, and
+// their sums may raise an overflow or invalid flag that no sum of the values raises.)
+inline C32 running_sum(C32 u, const C32* a, int h) {
+    auto pair = [](const C32* v) { return _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double*>(v))); };
+    __m128 s = pair(&u);
+    for (int k = 0; k < h; ++k) s = add_first(s, pair(a + k));
+    C32 r;
+    _mm_storel_pi(reinterpret_cast<__m64*>(&r), s);
+    return r;
+}
 // -i*d forward, +i*d inverse
 template <bool Inv, class T>
 inline T rot(T d) { return Inv ? T{vneg(d.im), d.re} : T{d.im, vneg(d.re)}; }

@@ -58,20 +58,9 @@ inline V value_first(V w, float v, V acc) { return fmadd132_first(_mm256_set1_ps
 
 }  // namespace
 
-// Whether a_k = x_k + x_(n-k) takes x_k first (else x_(n-k)) in the AVX-512 build's dir_c, whose
-// loop over the pairs the compiler takes eight pairs a step, then four, then two, then one: the
-// steps of eight and four from x_(n-k), that of two from x_k, the last pair from x_k unless a
-// step of two came before it.
-inline bool pair_from_k(int h, int k) {
-    const int eights = h / 8 * 8, fours = h % 8 >= 4 ? 4 : 0, twos = (h - eights - fours) >= 2 ? 2 : 0;
-    if (k <= eights + fours) return false;
-    if (k <= eights + fours + twos) return true;
-    return twos == 0;
-}
-
 // Every addition and fused multiply-add names its first source (the compiler may otherwise put
 // either operand first), so that where two NaNs meet the NaN that comes out is the one the
-// AVX-512 build's dir_c gives: a_k as pair_from_k orders it; in the terms of odd k the
+// AVX-512 build's dir_c gives: a_k as bf::pair_from_k orders it; in the terms of odd k the
 // accumulator's NaN first but the value's in S.im, in every term of even k the accumulator's, in
 // the last term the value's; C.re and S.re sum the even k's accumulator first, C.im and S.im the
 // odd k's; U_m = C + i S from C.
@@ -84,11 +73,11 @@ void dir_c_pairs(const C32* src, C32* dst, int n, const float* table, std::uint8
     C32 u0 = x0;
     for (int k = 1; k <= h; ++k) {
         const C32 x = src[k], y = src[n - k];
-        a[k - 1] = pair_from_k(h, k) ? C32{add_first(x.re, y.re), add_first(x.im, y.im)}
-                                     : C32{add_first(y.re, x.re), add_first(y.im, x.im)};
+        a[k - 1] = bf::pair_from_k(h, k) ? C32{add_first(x.re, y.re), add_first(x.im, y.im)}
+                                         : C32{add_first(y.re, x.re), add_first(y.im, x.im)};
         d[k - 1] = bf::sub(x, y);
     }
-    for (int k = 0; k < h; ++k) u0 = bf::add(u0, a[k]);
+    u0 = bf::running_sum(u0, a, h);
     // the sums of the two accumulators
     auto both_c = [](const CVt* c) { return CVt{add_first(c[1].re, c[0].re), add_first(c[0].im, c[1].im)}; };
     auto both_s = [](const CVt* s) { return CVt{add_first(s[1].re, s[0].re), add_first(s[0].im, s[1].im)}; };

@@ -894,8 +894,16 @@ void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* wo
     C32* d = a + h;
     const C32 x0 = src[0];
     C32 u0 = x0;
-    for (int k = 1; k <= h; ++k) a[k - 1] = add(src[k], src[n - k]), d[k - 1] = sub(src[k], src[n - k]);
-    for (int k = 0; k < h; ++k) u0 = add(u0, a[k]);
+    // Every sum whose two sources may both be NaN names its first source, as the release build's
+    // compiler ordered them (a_k by bf::pair_from_k), and U_0 adds one value at a time (see
+    // bf::running_sum): no addition on other lanes raises a flag the sums do not.
+    for (int k = 1; k <= h; ++k) {
+        const C32 x = src[k], y = src[n - k];
+        a[k - 1] = bf::pair_from_k(h, k) ? C32{add_first(x.re, y.re), add_first(x.im, y.im)}
+                                         : C32{add_first(y.re, x.re), add_first(y.im, x.im)};
+        d[k - 1] = sub(x, y);
+    }
+    u0 = bf::running_sum(u0, a, h);
     // (sixteen lanes, or the portable build's eight gathered ones)
     using V = DirectPath::V;
     using CVt = DirectPath::CVt;
@@ -908,17 +916,22 @@ void dir_c(const C32* src, C32* dst, int n, const float* table, std::uint8_t* wo
             cc = {fma(cw, a[k - 1].re, cc.re), fma(cw, a[k - 1].im, cc.im)};
             ss = {fma(sw, d[k - 1].re, ss.re), fma(sw, d[k - 1].im, ss.im)};
         };
+        // (the two accumulators' sums: the real parts from the even k's, the imaginary ones from
+        // the odd k's)
+        auto both = [](const CVt* v) {
+            return CVt{any_register::add_first(v[1].re, v[0].re), any_register::add_first(v[0].im, v[1].im)};
+        };
         CVt cs = c[0], ss = s[0];
         t.walk(m0, [&](V cw, V sw, int k, int q) { term(cw, sw, k, c[q], s[q]); },
                [&](V cw, V sw, int k) {
                    cs = c[0], ss = s[0];
-                   if (h >= 2) cs = add(c[0], c[1]), ss = add(s[0], s[1]);
+                   if (h >= 2) cs = both(c), ss = both(s);
                    term(cw, sw, k, cs, ss);
                });
-        if (h % 2 == 0) cs = add(c[0], c[1]), ss = add(s[0], s[1]);
+        if (h % 2 == 0) cs = both(c), ss = both(s);
         // U_m = C + i S, U_(n-m) = C - i S forward
         const CVt is{bf::vneg(ss.im), ss.re};
-        const CVt plus = add(cs, is), minus = sub(cs, is);
+        const CVt plus{any_register::add_first(cs.re, is.re), any_register::add_first(cs.im, is.im)}, minus = sub(cs, is);
         const CVt lo = Inv ? minus : plus, hi = Inv ? plus : minus;
         lanes_out(m0, h, lo.re, [&](int m, float v) { dst[m].re = v; });
         lanes_out(m0, h, lo.im, [&](int m, float v) { dst[m].im = v; });
