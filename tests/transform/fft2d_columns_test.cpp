@@ -958,13 +958,22 @@ namespace {
 // A two-dimensional DFT specification of W x H (flag 8) with its work buffer.
 struct Spec2 {
     std::vector<zot8u> spec, init, work;
-    Spec2(int W, int H, bool real) {
+    bool real;
+    Spec2(int W, int H, bool real) : real(real) {
         int sb = 0, ib = 0, wb = 0;
         EXPECT_EQ((real ? zotiDFTGetSize_R_32f : zotiDFTGetSize_C_32fc)({W, H}, 8, 0, &sb, &ib, &wb), StatusOk);
         spec.resize(sb), init.resize(ib + 1), work.resize(wb);
         EXPECT_EQ((real ? zotiDFTInit_R_32f : zotiDFTInit_C_32fc)({W, H}, 8, 0, spec.data(), init.data()), StatusOk);
     }
     const DftSpec2D* sp() const { return reinterpret_cast<const DftSpec2D*>(spec.data()); }
+    // The transform of the image at src to dst (real: RToPack / PackToR; complex: CToC).
+    StatusCode run(bool inv, const void* src, int srcStep, void* dst, int dstStep) {
+        if (real)
+            return (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(static_cast<const float*>(src), srcStep,
+                                                                                   static_cast<float*>(dst), dstStep, sp(), work.data());
+        return (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(static_cast<const Complex32fc*>(src), srcStep,
+                                                                           static_cast<Complex32fc*>(dst), dstStep, sp(), work.data());
+    }
 };
 
 TEST(Dft2dRows, NaNOfARowAsInTheBody) {
@@ -1048,14 +1057,7 @@ TEST(Dft2dRows, NaNOfARowAsInTheBody) {
                     std::copy(rows[r0 + l].begin(), rows[r0 + l].end(), buf.begin() + 1);
                     std::vector<float> dst(std::size_t(rf) + 3);
                     Spec2 one(n, 1, c.real);
-                    const DftSpec2D* sp = one.sp();
-                    StatusCode st;
-                    if (c.real)
-                        st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(buf.data() + 1, 4 * rf, dst.data() + 2, 4 * rf, sp, one.work.data());
-                    else
-                        st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
-                            reinterpret_cast<const Complex32fc*>(buf.data() + 1), 4 * rf, reinterpret_cast<Complex32fc*>(dst.data() + 2), 4 * rf, sp, one.work.data());
-                    ASSERT_EQ(st, StatusOk);
+                    ASSERT_EQ(one.run(inv, buf.data() + 1, 4 * rf, dst.data() + 2, 4 * rf), StatusOk);
                     same(dst.data() + 2, r0 + l, "as an image's one row");
                 }
                 if (!kAllRoutes) continue;
@@ -1156,15 +1158,7 @@ TEST(Dft2dRows, NaNOfAShortImageAsInATallOne) {
                         std::vector<float> src(std::size_t(rf) * h, 0.0f);
                         std::copy(rows.begin() + std::size_t(rf) * r, rows.begin() + std::size_t(rf) * (r + 1), src.begin() + std::size_t(rf) * k);
                         a.load(src);
-                        StatusCode st;
-                        if (c.real)
-                            st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(
-                                static_cast<const float*>(a.base()), a.step, static_cast<float*>(d.base()), d.step, img.sp(), img.work.data());
-                        else
-                            st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
-                                static_cast<const Complex32fc*>(a.base()), a.step, static_cast<Complex32fc*>(d.base()), d.step, img.sp(),
-                                img.work.data());
-                        ASSERT_EQ(st, StatusOk);
+                        ASSERT_EQ(img.run(inv, a.base(), a.step, d.base(), d.step), StatusOk);
                         EXPECT_EQ(std::memcmp(d.rows().data(), &body[std::size_t(rf) * r], 4 * rf), 0)
                             << n << (c.real ? " real" : " complex") << (inv ? " inverse" : " forward") << " row " << r << " as row " << k
                             << " of " << h;
@@ -1204,15 +1198,7 @@ TEST(Dft2dColumns, NaNOfANarrowImageAsInAWiderOne) {
                 for (int y = 0; y < n; ++y)
                     for (int p = 0; p < parts; ++p) src[std::size_t(rf) * y + p] = col[parts * y + p];
                 a.load(src);
-                StatusCode st;
-                if (c.real)
-                    st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(
-                        static_cast<const float*>(a.base()), a.step, static_cast<float*>(d.base()), d.step, img.sp(), img.work.data());
-                else
-                    st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
-                        static_cast<const Complex32fc*>(a.base()), a.step, static_cast<Complex32fc*>(d.base()), d.step, img.sp(),
-                        img.work.data());
-                EXPECT_EQ(st, StatusOk);
+                EXPECT_EQ(img.run(inv, a.base(), a.step, d.base(), d.step), StatusOk);
                 const std::vector<float> out = d.rows();
                 std::vector<float> got(std::size_t(parts) * n);
                 for (int y = 0; y < n; ++y)
@@ -1545,14 +1531,7 @@ TEST(Dft2dRows, LoneRowOrColumnOfSmallPartsAsInTheBatch) {
                     StatusCode st;
                     {
                         zt::CallerMxcsr m(mode);
-                        if (c.real)
-                            st = (inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(
-                                reinterpret_cast<const float*>(src.data() + 1), 4 * rf, reinterpret_cast<float*>(dst.data() + 3), 4 * rf,
-                                one.sp(), one.work.data());
-                        else
-                            st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(
-                                reinterpret_cast<const Complex32fc*>(src.data() + 1), 4 * rf,
-                                reinterpret_cast<Complex32fc*>(dst.data() + 3), 4 * rf, one.sp(), one.work.data());
+                        st = one.run(inv, src.data() + 1, 4 * rf, dst.data() + 3, 4 * rf);
                         imageFlags = zt::raw_mxcsr() & 0x3F;
                     }
                     const std::string what = std::to_string(n) + (c.real ? " real" : " complex") + (inv ? " inverse" : " forward") +
@@ -1958,9 +1937,7 @@ TEST(Fft2dRows, NaNOfARowAsInTheBody) {
                     if (n < 32) continue;
                     // the DFT of these lengths runs its real rows through the same kernel
                     Spec2 dftRow(n, 1, true);
-                    ASSERT_EQ((inv ? zotiDFTInv_PackToR_32f_C1R : zotiDFTFwd_RToPack_32f_C1R)(rows[r0 + l].data(), 4 * n, dst.data() + 2,
-                                                                                            4 * n, dftRow.sp(), dftRow.work.data()),
-                              StatusOk);
+                    ASSERT_EQ(dftRow.run(inv, rows[r0 + l].data(), 4 * n, dst.data() + 2, 4 * n), StatusOk);
                     same(dst.data() + 2, l, "as a DFT image's one row");
                 }
                 if (testing::Test::HasFailure()) return;
