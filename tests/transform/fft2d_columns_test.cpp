@@ -1227,6 +1227,21 @@ TEST(Dft2dColumns, NaNOfANarrowImageAsInAWiderOne) {
 }  // namespace
 
 #ifndef ZOT_EMULATED_AVX512
+namespace {
+// count floats of magnitude below 2^40, four of them (of either sign) replaced by denormals at
+// random places
+std::vector<float> partsAbove32(std::size_t count, std::mt19937& rng) {
+    std::uniform_real_distribution<float> u(-1, 1);
+    std::vector<float> in(count);
+    for (float& v : in) v = u(rng) * 1099511627776.0f;   // 2^40
+    for (int k = 0; k < 4; ++k) {
+        const std::uint32_t bits = 0x00000100u * std::uint32_t(k + 1) | (k & 1 ? 0x80000000u : 0u);
+        std::memcpy(&in[rng() % in.size()], &bits, 4);
+    }
+    return in;
+}
+}  // namespace
+
 // (AVX-512 build) A group of up to eight rows whose parts reach 2^32, but with no infinity or NaN,
 // takes the sixteen-lane kernel (rowGroup) and keeps the bits and flags the eight-lane kernel
 // (rows) gives it, in the four roundings, with and without flushing: the two forms take the same
@@ -1236,7 +1251,6 @@ TEST(Dft2dColumns, NaNOfANarrowImageAsInAWiderOne) {
 // prime-factor plan (24, 120) and real rows (44, 66), scaled forward and inverse.
 TEST(Dft2dRows, PartsAbove32KeepTheEightLaneBits) {
     std::mt19937 rng(5757);
-    std::uniform_real_distribution<float> u(-1, 1);
     struct Case {
         int n;
         bool real;
@@ -1247,12 +1261,7 @@ TEST(Dft2dRows, PartsAbove32KeepTheEightLaneBits) {
             const int rf = c.real ? c.n : 2 * c.n;
             for (int lanes : {1, 5, 8})
                 for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u, 0x8040u}) {
-                    std::vector<float> in(std::size_t(rf) * 8);
-                    for (float& v : in) v = u(rng) * 1099511627776.0f;   // 2^40
-                    for (int k = 0; k < 4; ++k) {
-                        const std::uint32_t bits = 0x00000100u * std::uint32_t(k + 1) | (k & 1 ? 0x80000000u : 0u);
-                        std::memcpy(&in[rng() % in.size()], &bits, 4);
-                    }
+                    const std::vector<float> in = partsAbove32(std::size_t(rf) * 8, rng);
                     auto call = [&](bool group, std::uint32_t* flags) {
                         std::vector<float> out(in.size(), 7.f);
                         zt::CallerMxcsr m(0x1F80u | mode);
@@ -1426,7 +1435,6 @@ TEST(Dft2dColumns, NaNRowsKeepTheBodysPayloadsInEveryColumn) {
 // The direct method (21) and the prime-factor plan (24, 120), scaled forward and inverse.
 TEST(Dft2dColumns, PartsAbove32KeepTheEightLaneBits) {
     std::mt19937 rng(5959);
-    std::uniform_real_distribution<float> u(-1, 1);
     struct Case {
         int n, P, K;
     };
@@ -1438,12 +1446,7 @@ TEST(Dft2dColumns, PartsAbove32KeepTheEightLaneBits) {
             float* area = reinterpret_cast<float*>(zot::fft::align64(w.data()));
             for (int lanes : {1, 5, 8})
                 for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u, 0x8040u}) {
-                    std::vector<float> in(std::size_t(rf) * c.n);
-                    for (float& v : in) v = u(rng) * 1099511627776.0f;   // 2^40
-                    for (int k = 0; k < 4; ++k) {
-                        const std::uint32_t bits = 0x00000100u * std::uint32_t(k + 1) | (k & 1 ? 0x80000000u : 0u);
-                        std::memcpy(&in[rng() % in.size()], &bits, 4);
-                    }
+                    const std::vector<float> in = partsAbove32(std::size_t(rf) * c.n, rng);
                     auto call = [&](bool group, std::uint32_t* flags) {
                         std::vector<float> out(in.size(), 7.f);
                         zt::CallerMxcsr m(0x1F80u | mode);
