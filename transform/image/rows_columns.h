@@ -250,25 +250,12 @@ bool fewRowsInTurn(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
 // apart (any alignment), are all below 2^32: as one run when the rows are contiguous.
 inline bool runsBelow32(const void* base, s64 step, s64 len, s64 floats) {
     if (step == 4 * floats) return partsBelow32(base, len * floats);
-    const char* b = static_cast<const char*>(base);
-    std::uint32_t top = 0;
-    for (s64 y = 0; y < len; ++y)
-        for (s64 f = 0; f < floats; ++f) top = std::max(top, load_u<std::uint32_t>(b + step * y + 4 * f) & 0x7fffffffu);
-    return top < 0x4f800000u;
+    return rowsBelow32(base, step, int(len), floats);
 }
 // The same for the few complex columns (fewer than four) of a layout that columnGroups takes.
 inline bool fewColumnsBelow32(const void* base, s64 step, s64 len, fft::ColumnLayout l, s64 count) {
     if (l.P == 1) return runsBelow32(base, step, len, 2 * count);
-    const char* b = static_cast<const char*>(base);
-    s64 off[4];
-    for (s64 e = 0; e < count; ++e) off[e] = (e / l.K) * 8 * l.P + 4 * (e % l.K);
-    std::uint32_t top = 0;
-    for (s64 y = 0; y < len; ++y)
-        for (s64 e = 0; e < count; ++e) {
-            const char* v = b + step * y + off[e];
-            top = std::max({top, load_u<std::uint32_t>(v) & 0x7fffffffu, load_u<std::uint32_t>(v + 4 * l.P) & 0x7fffffffu});
-        }
-    return top < 0x4f800000u;
+    return columnsBelow32(base, step, len, l, count);
 }
 #endif
 
