@@ -1017,7 +1017,7 @@ struct WindowTile3 {
                 if constexpr (Fresh) asm("" : "+r"(g));
 #pragma GCC unroll 4
                 for (int j = 0; j < 4; ++j) {
-                    const byte* a = g + j * ss;
+                    const byte* a = Fresh ? g + j * ss : s + (8 * h + j) * ss;
                     r[k][h][j] = pair(a, a + 4 * ss, k, v);
                 }
                 lane_transpose<4, 4>(r[k][h]);
