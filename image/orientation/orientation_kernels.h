@@ -937,12 +937,12 @@ constexpr int kPadBand = P == 12 ? 32 : 64;
 // Fresh rows: a column of four window tiles runs in two halves, each loading from every one of
 // its 64 source rows, and its stores go to 8 destination rows from each tile. Left alone, the
 // compiler forms the 64 source rows' and the 8 destination rows' addresses once per column and
-// keeps them on the stack (a load for every row load and store). Made opaque at each group of
-// eight source rows and at each tile's stores, they are formed anew from one base and the step
-// in the addressing of the loads and stores (measured at 256x256, as times a memcpy of the
-// destination's bytes: 2.04 to 2.07 against 2.20 to 2.25). The tight first blocks of
-// transpose_lines keep the addresses once per column (measured at 256x256 with steps of 4 KiB:
-// 2.7 to 3.3 formed anew against 2.5).
+// keeps them on the stack (a load for every row load and store). Made opaque (base and step) at
+// each group of eight source rows and at each tile's stores, they are formed anew in the
+// addressing of the loads and stores (measured at 256x256, as times a memcpy of the
+// destination's bytes: 2.01 to 2.06 against 2.20 to 2.24; the base alone 2.03 to 2.07, the
+// source rows alone 2.06 to 2.07). The tight first blocks of transpose_lines keep the addresses
+// once per column (measured at 256x256 with steps of 4 KiB: 2.7 to 3.3 formed anew, 2.5 to 2.9 kept).
 struct WindowTile3 {
     static constexpr int Rows = 16, Cols = 16;
     // Images up to this many rows high (destination rows up to 768 bytes) take the window tiles,
@@ -1014,7 +1014,7 @@ struct WindowTile3 {
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
                 const byte* g = s + 8 * h * ss;
-                if constexpr (Fresh) asm("" : "+r"(g));
+                if constexpr (Fresh) asm("" : "+r"(g), "+r"(ss));
 #pragma GCC unroll 4
                 for (int j = 0; j < 4; ++j) {
                     const byte* a = Fresh ? g + j * ss : s + (8 * h + j) * ss;
