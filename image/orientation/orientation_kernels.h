@@ -934,6 +934,15 @@ constexpr int kPadBand = P == 12 ? 32 : 64;
 // cache per source row and window: measured at 256x256, 1.1 times the time of the lane tile) nor
 // past the region (read as four 16-byte pieces joined by three inserts in place of the
 // permutation: 1.04 to 1.07 times the time; from the 64 bytes that start and end the tile, 1.02).
+// Fresh rows: a column of four window tiles runs in two halves, each loading from every one of
+// its 64 source rows, and its stores go to 8 destination rows from each tile. Left alone, the
+// compiler forms the 64 source rows' and the 8 destination rows' addresses once per column and
+// keeps them on the stack (a load for every row load and store). Made opaque (base and step) at
+// each group of eight source rows and at each tile's stores, they are formed anew in the
+// addressing of the loads and stores (measured at 256x256, as times a memcpy of the
+// destination's bytes: 2.01 to 2.06 against 2.20 to 2.24; the base alone 2.03 to 2.07, the
+// source rows alone 2.06 to 2.07). The tight first blocks of transpose_lines keep the addresses
+// once per column (measured at 256x256 with steps of 4 KiB: 2.7 to 3.3 formed anew, 2.5 to 2.9 kept).
 struct WindowTile3 {
     static constexpr int Rows = 16, Cols = 16;
     // Images up to this many rows high (destination rows up to 768 bytes) take the window tiles,
@@ -994,8 +1003,9 @@ struct WindowTile3 {
     // the low bytes of v. first: the tile's first pieces are gathered (a band's first tile); last:
     // its last pieces (a band's last tile, or a tile fewer than two pixels before the row's end). Only the halves K0 ... K1 - 1 are run: half k gives destination rows
     // 8k ... 8k + 7. Q: the pieces are placed from byte 48Q of v on, modulo 64, as tile Q of a
-    // column of four (see join_lines).
-    template <bool First, bool Last, int K0 = 0, int K1 = 2, int Q = 0, class Put>
+    // column of four (see join_lines). Fresh: the rows' addresses are formed anew from the first
+    // row of each group of eight (see kFreshRows).
+    template <bool First, bool Last, int K0 = 0, int K1 = 2, int Q = 0, bool Fresh = false, class Put>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
         __m512i r[2][2][4];  // [k][h][j], then [k][h][c]: all loads before the first store
 #pragma GCC unroll 2
@@ -1003,9 +1013,11 @@ struct WindowTile3 {
             const int v = k == 0 ? (First ? 1 : 0) : (Last ? 2 : 0);
 #pragma GCC unroll 2
             for (int h = 0; h < 2; ++h) {
+                const byte* g = s + 8 * h * ss;
+                if constexpr (Fresh) asm("" : "+r"(g), "+r"(ss));
 #pragma GCC unroll 4
                 for (int j = 0; j < 4; ++j) {
-                    const byte* a = s + (8 * h + j) * ss;
+                    const byte* a = Fresh ? g + j * ss : s + (8 * h + j) * ss;
                     r[k][h][j] = pair(a, a + 4 * ss, k, v);
                 }
                 lane_transpose<4, 4>(r[k][h]);
@@ -1346,24 +1358,31 @@ struct PieceStore {
 // the 192 of the column's first destination row, whose lines are stored here. Placed: tile k
 // gives its pieces from byte 48k of v on, modulo 64 (at their place in the lines), so that each
 // line is the dword blend of two pieces where it otherwise takes a lane shuffle (measured at
-// 256x256: 0.96 to 0.98 of the time).
-template <int Cols, bool Placed, class One>
+// 256x256: 0.96 to 0.98 of the time). Fresh: the destination rows' addresses are formed anew for
+// each line (see kFreshRows).
+template <int Cols, bool Placed, bool Fresh = false, class One>
 ZOT_TILE_INLINE void join_lines(byte* d, s64 ds, const One& one) {
     using std::integral_constant;
     __m512i held[Cols];  // each row's piece before
+    auto fresh = [&]() ZOT_TILE_LAMBDA {
+        if constexpr (Fresh) asm("" : "+r"(d), "+r"(ds));
+    };
     one(integral_constant<int, 0>{}, [&](int i, __m512i v) ZOT_TILE_LAMBDA { held[i] = v; });
+    fresh();
     one(integral_constant<int, 1>{}, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
         // Line 0: piece 0 and the first 16 bytes of piece 1.
         if constexpr (Placed) _mm512_storeu_si512(d + i * ds, _mm512_mask_blend_epi32(0xF000, held[i], v));
         else _mm512_storeu_si512(d + i * ds, _mm512_inserti32x4(held[i], _mm512_castsi512_si128(v), 3));
         held[i] = v;
     });
+    fresh();
     one(integral_constant<int, 2>{}, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
         // Line 1: the last 32 bytes of piece 1 and the first 32 of piece 2.
         if constexpr (Placed) _mm512_storeu_si512(d + i * ds + 64, _mm512_mask_blend_epi32(0xFF00, held[i], v));
         else _mm512_storeu_si512(d + i * ds + 64, _mm512_shuffle_i64x2(held[i], v, 0x49));
         held[i] = v;
     });
+    fresh();
     one(integral_constant<int, 3>{}, [&](int i, __m512i v) ZOT_TILE_LAMBDA {
         // Line 2: the last 16 bytes of piece 2 and piece 3.
         if constexpr (Placed) {
@@ -1401,7 +1420,7 @@ struct Four {
 // join_lines's.
 // Sources that take prefetches walk the single tiles: measured at 1920x1080, the columns of four
 // take 1.1 to 1.3 times their time.
-template <int P, class TT, int Band, bool Back, int Parts, bool Placed = false, class Ok, class One, class Single, class Fetch>
+template <int P, class TT, int Band, bool Back, int Parts, bool Placed = false, bool Fresh = false, class Ok, class One, class Single, class Fetch>
 ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Ok& ok,
                                const One& one, const Single& tile, const Fetch& fetch) {
     if constexpr (!kJoinLines || !std::is_same_v<Fetch, NoFetch>) {
@@ -1418,7 +1437,7 @@ ZOT_TILE_INLINE void line_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, in
                 const byte* ts = s + y0 * ss + s64(x0) * P;
                 byte* td = d + x0 * ds + s64(y0) * P;
                 auto group = [&](auto part) ZOT_TILE_LAMBDA {
-                    join_lines<C, Placed>(td + part * C * td_step, td_step, [&](auto k, const auto& put) ZOT_TILE_LAMBDA {
+                    join_lines<C, Placed, Fresh>(td + part * C * td_step, td_step, [&](auto k, const auto& put) ZOT_TILE_LAMBDA {
                         one(x0, part, k, ts + k * TT::Rows * ts_step, ts_step,
                             [&](int i, __m512i v) ZOT_TILE_LAMBDA { put(i - part * C, v); });
                     });
@@ -1748,8 +1767,9 @@ inline int row_sets(s64 step);
 // 4 KiB: 1.2 times the time of the lane tiles, whose tiles write eight; tight, 0.85).
 constexpr int kHalf8Sets = 1;
 
-// The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores.
-template <int P, bool Back, bool Stream, class Fetch>
+// The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores; Fresh
+// as kFreshRows.
+template <int P, bool Back, bool Stream, bool Fresh = true, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     if constexpr (kEmulated && (kHalf<P> || P == 8) && !Stream) {
         transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
@@ -1841,9 +1861,9 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                 // Halves k0 ... k1 - 1 of the tile.
                 auto run = [&](int x0, auto k0, auto k1, auto q, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
                     constexpr int K0 = decltype(k0)::value, K1 = decltype(k1)::value, Q = decltype(q)::value;
-                    if (first(x0)) win.run<true, false, K0, K1, Q>(ts, ts_step, put);
-                    else if (last(x0)) win.run<false, true, K0, K1, Q>(ts, ts_step, put);
-                    else win.run<false, false, K0, K1, Q>(ts, ts_step, put);
+                    if (first(x0)) win.run<true, false, K0, K1, Q, Fresh>(ts, ts_step, put);
+                    else if (last(x0)) win.run<false, true, K0, K1, Q, Fresh>(ts, ts_step, put);
+                    else win.run<false, false, K0, K1, Q, Fresh>(ts, ts_step, put);
                 };
                 auto one = [&](int x0, auto k, auto q, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
                     run(x0, k, std::integral_constant<int, decltype(k)::value + 1>{}, q, ts, ts_step, put);
@@ -1860,7 +1880,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                     }
                     transpose_part<P>(ts, ss, td, ds, cols, rows);
                 };
-                line_walk<P, TT, kPadBand<P>, Back, 2, true>(s, ss, d, ds, w, h, ok, one, tile, fetch);
+                line_walk<P, TT, kPadBand<P>, Back, 2, true, Fresh>(s, ss, d, ds, w, h, ok, one, tile, fetch);
                 return;
             }
         }
@@ -2006,29 +2026,29 @@ inline bool fits_half_cache(s64 bytes) {
     return 2 * bytes <= s64(size);
 }
 
-template <int P, bool Back = false>
+template <int P, bool Back = false, bool Fresh = true>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kEmulated && (P == 3 || P == 6)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
-            transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
+            transpose_walk<P, Back, false, Fresh>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
             return;
         }
     }
     if constexpr (kEmulated && (P == 1 || P == 2)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
-            transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P, false, false>{s, ss, d, ds});
+            transpose_walk<P, Back, false, Fresh>(s, ss, d, ds, w, h, TileFetch<P, false, false>{s, ss, d, ds});
             return;
         }
     }
     if (stream && kEmulated && P == 16)
-        transpose_walk<P, Back, true>(s, ss, d, ds, w, h, StreamFetch<P>{s, ss, h});
+        transpose_walk<P, Back, true, Fresh>(s, ss, d, ds, w, h, StreamFetch<P>{s, ss, h});
     else if (stream)
-        transpose_walk<P, Back, true>(s, ss, d, ds, w, h, NoFetch{});
+        transpose_walk<P, Back, true, Fresh>(s, ss, d, ds, w, h, NoFetch{});
     else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16) &&
              !(kFetchPastHalfCache && fits_half_cache(2 * s64(w) * h * P)))
-        transpose_walk<P, Back, false>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
+        transpose_walk<P, Back, false, Fresh>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
     else
-        transpose_walk<P, Back, false>(s, ss, d, ds, w, h, NoFetch{});
+        transpose_walk<P, Back, false, Fresh>(s, ss, d, ds, w, h, NoFetch{});
 }
 
 // --- Destination rows that share first-level cache sets ---------------------------------------
@@ -2169,7 +2189,7 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             } else {
                 for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
                 if constexpr (kPlaced) {
-                    transpose_block<P>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
+                    transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
                     continue;
                 }
                 transpose_block<P>(in, L, out, L, bw, bh, false);
