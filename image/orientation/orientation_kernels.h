@@ -1004,7 +1004,7 @@ struct WindowTile3 {
     // its last pieces (a band's last tile, or a tile fewer than two pixels before the row's end). Only the halves K0 ... K1 - 1 are run: half k gives destination rows
     // 8k ... 8k + 7. Q: the pieces are placed from byte 48Q of v on, modulo 64, as tile Q of a
     // column of four (see join_lines). Fresh: the rows' addresses are formed anew from the first
-    // row of each group of eight (see kFreshRows).
+    // row of each group of eight (see the note on fresh rows above WindowTile3).
     template <bool First, bool Last, int K0 = 0, int K1 = 2, int Q = 0, bool Fresh = false, class Put>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
         __m512i r[2][2][4];  // [k][h][j], then [k][h][c]: all loads before the first store
@@ -1359,7 +1359,7 @@ struct PieceStore {
 // gives its pieces from byte 48k of v on, modulo 64 (at their place in the lines), so that each
 // line is the dword blend of two pieces where it otherwise takes a lane shuffle (measured at
 // 256x256: 0.96 to 0.98 of the time). Fresh: the destination rows' addresses are formed anew for
-// each line (see kFreshRows).
+// each line (see the note on fresh rows above WindowTile3).
 template <int Cols, bool Placed, bool Fresh = false, class One>
 ZOT_TILE_INLINE void join_lines(byte* d, s64 ds, const One& one) {
     using std::integral_constant;
@@ -1768,7 +1768,7 @@ inline int row_sets(s64 step);
 constexpr int kHalf8Sets = 1;
 
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores; Fresh
-// as kFreshRows.
+// as WindowTile3 has it (fresh rows).
 template <int P, bool Back, bool Stream, bool Fresh = true, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     if constexpr (kEmulated && (kHalf<P> || P == 8) && !Stream) {
