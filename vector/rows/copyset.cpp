@@ -163,7 +163,7 @@ inline bool string_move_suits(const u8* s, const u8* d, bool from_memory) {
 // stays in the last-level cache) ask for their source kFetchAhead bytes ahead, counted on through
 // the next row's source (no line outside the rows is asked for, whatever the step): the
 // hardware's prefetch alone left the vector loop's loads waiting on the last-level cache. Timed
-// in turns on 8-bit images with rows 16 bytes apart: 1920x1080 took 0.92-0.95 of the time
+// in turns on 8-bit images with rows 16 bytes apart: 1920x1080 took 0.92-0.97 of the time
 // without in the AVX-512 build and 0.83-0.86 in the portable one; rows of 512 to 2000 bytes at
 // 2.5 to 8 MB 0.86-0.96 and 0.83-0.88 (1 KiB ahead did less than 1.5 KiB, 2 KiB no more). At
 // 1.2 MB the copies took 1.06-1.15 times as long, at 1.8 MB 1.02 (AVX-512) and 0.93 (portable);
@@ -207,7 +207,7 @@ void copy_apart(const u8* s, u8* d, std::size_t n, std::size_t string_from, std:
         d += a;
         n -= a;
     }
-    if (!NT && n >= string_from && string_move_suits(s, d)) {
+    if (!NT && !Fetch && n >= string_from && string_move_suits(s, d)) {  // (rows that fetch are shorter)
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
@@ -282,7 +282,8 @@ __attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std:
     }
     constexpr Store S = NT ? Store::stream : Store::plain;
     // (The portable build's rows never ask from_memory: its copies keep their choice.)
-    if (!NT && n >= string_from && (kEmulated ? string_move_suits(s, d) : string_move_suits(s, d, from_memory))) {
+    // (Rows that fetch ahead are shorter than any string move.)
+    if (!NT && !Fetch && n >= string_from && (kEmulated ? string_move_suits(s, d) : string_move_suits(s, d, from_memory))) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
@@ -366,8 +367,21 @@ void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t
     u8* d = static_cast<u8*>(dst);
     const bool beyond = s64(n) >= kBeyondCoreCache || 2 * s64(n) * height > kBeyondCoreCache;  // no overflow
     const std::size_t from = beyond ? kStringMoveRows : kStringMove;
-    const bool fetch = n >= kFetchRow && n < kStringMoveRows && 2 * s64(n) * height > kFetchAbove &&
-                       2 * s64(n) * height <= kFetchBelow;  // no overflow
+    if (!nt && n >= kFetchRow && n < kStringMoveRows && 2 * s64(n) * height > kFetchAbove &&
+        2 * s64(n) * height <= kFetchBelow) {  // no overflow
+        // Rows that ask for their source ahead (too short for the string move).
+        for (s64 y = 0; y < height; ++y) {
+            const u8* sr = row_at(s, srcStep, y);
+            u8* dr = row_at(d, dstStep, y);
+            const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(sr) + std::uintptr_t(srcStep);
+#ifdef ZOT_EMULATED_AVX512
+            if (!copy_fast<false, true>(sr, dr, n, from, next)) copy_impl<false>(sr, dr, n, from);
+#else
+            copy_impl<false, true>(sr, dr, n, 0, false, next);
+#endif
+        }
+        return;
+    }
 #ifndef ZOT_EMULATED_AVX512
     // From memory: the streaming rules' BytesHalf measure (read plus written bytes against half
     // the largest cache), asked only for rows that may take the string move.
@@ -398,16 +412,12 @@ void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t
         const u8* sr = row_at(s, srcStep, y);
         u8* dr = row_at(d, dstStep, y);
 #ifdef ZOT_EMULATED_AVX512
-        if (nt ? copy_fast<true>(sr, dr, n)
-               : fetch ? copy_fast<false, true>(sr, dr, n, from, reinterpret_cast<std::uintptr_t>(sr) + std::uintptr_t(srcStep))
-                                 : copy_fast<false>(sr, dr, n, from))
-            continue;
+        if (nt ? copy_fast<true>(sr, dr, n) : copy_fast<false>(sr, dr, n, from)) continue;
 #endif
         if (nt) copy_impl<true>(sr, dr, n);
 #ifdef ZOT_EMULATED_AVX512
         else copy_impl<false>(sr, dr, n, from);
 #else
-        else if (fetch) copy_impl<false, true>(sr, dr, n, from, far, reinterpret_cast<std::uintptr_t>(sr) + std::uintptr_t(srcStep));
         else copy_impl<false>(sr, dr, n, from, far);
 #endif
     }
