@@ -298,6 +298,24 @@ inline void fetch_ahead(const void* p) {
     _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(p) + Ahead), _MM_HINT_T0);
 }
 
+// The AVX-512 build's streamed 16-bit four-plane splits write the lines where a plane's row
+// starts or ends inside a line with ordinary stores, which wait for the line to come in while
+// the streamed stores queue behind them: each row first asks for those lines of the row
+// kEndsAhead rows on, to be written. Timed in turns on 1920x1080 images (the copy benchmark,
+// six to eight rounds each), whose planes' rows start 32 bytes into a line every other row: 0.96
+// of the time (ours/peer 1.04 before, 0.99 after); rows on whole lines ask for nothing. (In the
+// general loop's three-plane 16-bit splits and joins it gained 0-0.015 at 1920x1080, and the
+// code it added to the row loop cost the 320x240 ones, which do not stream, up to 0.1.)
+inline constexpr s64 kEndsAhead = 2;
+
+// Asks for the first and last lines of a row of `bytes` bytes at p, to be written, where they are
+// only partly the row's.
+inline void fetch_row_ends(const u8* p, s64 bytes) {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p), b = a + std::uintptr_t(bytes);
+    if (a & 63) asm volatile("prefetchw (%0)" : : "r"(a));
+    if (b & 63) asm volatile("prefetchw (%0)" : : "r"(b - 1));
+}
+
 // How far ahead the portable build's splits of 16- and 32-bit elements ask for their one source
 // stream. With ordinary stores the source's lines must come in while three or four planes' lines
 // are fetched to be written; 1 KiB ahead covered less than the memory's latency at this traffic,
@@ -452,6 +470,8 @@ inline void split_16u_c4_rows(const u8* src, s64 ss, void* const* dst, s64 ds, s
         const u8* s = row_at(src, ss, y);
         u8* dp[4];
         for (int c = 0; c < 4; ++c) dp[c] = row_at(static_cast<u8*>(dst[c]), ds, y);
+        if (nt && y + kEndsAhead < h)
+            for (int c = 0; c < 4; ++c) fetch_row_ends(row_at(static_cast<const u8*>(dst[c]), ds, y + kEndsAhead), 2 * w);
         const s64 a = s64(reinterpret_cast<std::uintptr_t>(dp[0]) & 63);
         s64 head = a % 2 ? 0 : (64 - a) % 64 / 2;
         if (head + 32 > w) head = 0;

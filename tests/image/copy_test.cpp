@@ -218,6 +218,38 @@ TEST(Copy, RowsOfTwoToFourKiBAroundOneMiBOfTraffic) {
         }
 }
 
+// Rows of 512 to 2047 bytes in copies that read and write more than 2 MiB and at most 8 MiB ask
+// for their source ahead of the vector loop, on through the next row's source. Every row is the
+// source row and nothing around the rows is written: at both bounds of the traffic, at the
+// shortest and longest such rows, and with rows far apart (a step of the row and 5000 bytes,
+// where the rows' ends are far from the next rows' starts).
+TEST(Copy, RowsThatFetchTheirSourceAhead) {
+    auto rng = zt::seeded_rng("fetch rows");
+    struct Case {
+        int row_bytes, h;
+    } cases[] = {
+        {512, 2048},   // exactly 2 MiB read and written: no fetching
+        {512, 2049},   // just above
+        {2047, 2049},  // just below 8 MiB
+        {2048, 1500},  // rows that take the string move
+        {1000, 1500}, {1920, 1080}, {777, 2800},
+    };
+    for (const Case& c : cases)
+        for (int mis : {0, 5, 63}) {
+            check_copy<zot8u>(zotiCopy_8u_C1R, {1, 0, 1}, c.row_bytes, c.h, mis, (mis * 3 + 1) % 64, rng);
+            check_copy<zot16u>(zotiCopy_16u_C4R, {4, 0, 4}, c.row_bytes / 8, c.h, (mis * 5) % 64, mis, rng);
+        }
+    zt::Layout wide;
+    wide.right_pad = 5000;
+    for (const Case& c : {Case{600, 2000}, Case{1920, 1080}})
+        for (int mis : {0, 17}) {
+            zt::Layout ld = wide;
+            ld.misalign = mis;
+            check_copy<zot8u>(zotiCopy_8u_C1R, {1, 0, 1}, c.row_bytes, c.h, wide, ld, rng);
+            check_copy<zot8u>(zotiCopy_8u_C1R, {1, 0, 1}, c.row_bytes, c.h, zt::misaligned(mis), wide, rng);
+        }
+}
+
 // The same rows where both images have one step, a multiple of 64 bytes: the string moves' head
 // and fitness are then alike for every row. Each image's rows start `shift` bytes into a line
 // (the last row's padding shorter by as much, so the step stays), the destination 0-63 bytes

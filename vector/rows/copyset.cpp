@@ -158,6 +158,27 @@ inline bool string_move_suits(const u8* s, const u8* d, bool from_memory) {
     return string_move_suits(s, d) || (from_memory && (reinterpret_cast<std::uintptr_t>(d) - reinterpret_cast<std::uintptr_t>(s)) % 64 == 0);
 }
 
+// Rows of kFetchRow to kStringMoveRows bytes of a region copy that reads and writes more than
+// kFetchAbove bytes (well beyond a core's second-level cache) and at most kFetchBelow (so that it
+// stays in the last-level cache) ask for their source kFetchAhead bytes ahead, counted on through
+// the next row's source (no line outside the rows is asked for, whatever the step): the
+// hardware's prefetch alone left the vector loop's loads waiting on the last-level cache. Timed
+// in turns on 8-bit images with rows 16 bytes apart: 1920x1080 took 0.92-0.97 of the time
+// without in the AVX-512 build and 0.83-0.86 in the portable one; rows of 512 to 2000 bytes at
+// 2.5 to 8 MB 0.86-0.96 and 0.83-0.88 (1 KiB ahead did less than 1.5 KiB, 2 KiB no more). At
+// 1.2 MB the copies took 1.06-1.15 times as long, at 1.8 MB 1.02 (AVX-512) and 0.93 (portable);
+// at 12 and 16 MB, and on rows of 3840 to 7680 bytes, 1.02-1.1.
+constexpr s64 kFetchAhead = 1536;
+constexpr std::size_t kFetchRow = 512;
+constexpr s64 kFetchAbove = s64(2) << 20;
+constexpr s64 kFetchBelow = s64(8) << 20;
+
+// Asks for the line at byte `at` of a row that ends at `end` (or at at - end of the row after it,
+// which starts at `next`); the addresses are integers, as they may lie past the image.
+inline void fetch_row_ahead(std::uintptr_t at, std::uintptr_t end, std::uintptr_t next) {
+    _mm_prefetch(reinterpret_cast<const char*>(at < end ? at : at - end + next), _MM_HINT_T0);
+}
+
 #ifdef ZOT_EMULATED_AVX512
 // The portable build moves runs by 32-byte registers of its own: its 512-bit registers are pairs
 // kept in memory, so every emulated load went to the stack and back, and a row end's masked move
@@ -169,8 +190,8 @@ inline void st32(u8* p, __m256i v) { _mm256_storeu_si256(reinterpret_cast<__m256
 // destination's next 64-byte boundary, the aligned body four registers a step, and the tail as
 // the run's last 64 bytes over bytes that the body moves too (the same values). With `NT` the
 // body is streamed and the head and tail move only the bytes outside it.
-template <bool NT>
-void copy_apart(const u8* s, u8* d, std::size_t n, std::size_t string_from) {
+template <bool NT, bool Fetch = false>
+void copy_apart(const u8* s, u8* d, std::size_t n, std::size_t string_from, std::uintptr_t next = 0) {
     u8* const end = d + n;
     const u8* const send = s + n;
     const std::size_t a = std::size_t(-reinterpret_cast<std::uintptr_t>(d)) & 63;
@@ -186,7 +207,7 @@ void copy_apart(const u8* s, u8* d, std::size_t n, std::size_t string_from) {
         d += a;
         n -= a;
     }
-    if (!NT && n >= string_from && string_move_suits(s, d)) {
+    if (!NT && !Fetch && n >= string_from && string_move_suits(s, d)) {  // (rows that fetch are shorter)
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
@@ -194,7 +215,10 @@ void copy_apart(const u8* s, u8* d, std::size_t n, std::size_t string_from) {
         if constexpr (NT) _mm256_stream_si256(reinterpret_cast<__m256i*>(p), v);
         else _mm256_store_si256(reinterpret_cast<__m256i*>(p), v);
     };
+    [[maybe_unused]] const std::uintptr_t se = reinterpret_cast<std::uintptr_t>(send);
     for (; n >= 128; s += 128, d += 128, n -= 128) {
+        if constexpr (Fetch)
+            for (int i = 0; i < 128; i += 64) fetch_row_ahead(reinterpret_cast<std::uintptr_t>(s) + kFetchAhead + i, se, next);
         const __m256i v0 = ld32(s), v1 = ld32(s + 32), v2 = ld32(s + 64), v3 = ld32(s + 96);
         put(d, v0);
         put(d + 32, v1);
@@ -222,24 +246,25 @@ void copy_apart(const u8* s, u8* d, std::size_t n, std::size_t string_from) {
 
 // Copies runs of at most 64 bytes and runs that lie apart from their source (or are it); false
 // for the others, which take the general path.
-template <bool NT>
-inline bool copy_fast(const u8* s, u8* d, std::size_t n, std::size_t string_from = kStringMove) {
+template <bool NT, bool Fetch = false>
+inline bool copy_fast(const u8* s, u8* d, std::size_t n, std::size_t string_from = kStringMove, std::uintptr_t next = 0) {
     if (n <= 64) {
         copy_short(s, d, n);
         return true;
     }
     const std::uintptr_t su = reinterpret_cast<std::uintptr_t>(s), du = reinterpret_cast<std::uintptr_t>(d);
     if (su != du && (du - su < n || su - du < n)) return false;
-    copy_apart<NT>(s, d, n, string_from);
+    copy_apart<NT, Fetch>(s, d, n, string_from, next);
     return true;
 }
 #endif
 
 // Runs from string_from bytes on go by the string move where it suits (never streamed). Kept out
-// of line: the AVX-512 build's row loop calls it for each row, as copy_bytes does.
-template <bool NT>
+// of line: the AVX-512 build's row loop calls it for each row, as copy_bytes does. With Fetch the
+// vector loop asks for the source kFetchAhead bytes ahead through the row that starts at `next`.
+template <bool NT, bool Fetch = false>
 __attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std::size_t string_from = kStringMove,
-                                         bool from_memory = false) {
+                                         bool from_memory = false, std::uintptr_t next = 0) {
     if (n <= 64) {
         const __mmask64 m = bytes_mask(n);
         _mm512_mask_storeu_epi8(d, m, _mm512_maskz_loadu_epi8(m, s));
@@ -257,11 +282,15 @@ __attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std:
     }
     constexpr Store S = NT ? Store::stream : Store::plain;
     // (The portable build's rows never ask from_memory: its copies keep their choice.)
-    if (!NT && n >= string_from && (kEmulated ? string_move_suits(s, d) : string_move_suits(s, d, from_memory))) {
+    // (Rows that fetch ahead are shorter than any string move.)
+    if (!NT && !Fetch && n >= string_from && (kEmulated ? string_move_suits(s, d) : string_move_suits(s, d, from_memory))) {
         asm volatile("rep movsb" : "+D"(d), "+S"(s), "+c"(n) : : "memory");
         return;
     }
+    [[maybe_unused]] const std::uintptr_t end = reinterpret_cast<std::uintptr_t>(s) + n;
     while (n >= 256) {
+        if constexpr (Fetch)
+            for (int i = 0; i < 256; i += 64) fetch_row_ahead(reinterpret_cast<std::uintptr_t>(s) + kFetchAhead + i, end, next);
         const __m512i v0 = ld(s), v1 = ld(s + 64), v2 = ld(s + 128), v3 = ld(s + 192);
         put<S>(d, v0, 0);
         put<S>(d + 64, v1, 0);
@@ -272,6 +301,7 @@ __attribute__((noinline)) void copy_impl(const u8* s, u8* d, std::size_t n, std:
         n -= 256;
     }
     while (n >= 64) {
+        if constexpr (Fetch) fetch_row_ahead(reinterpret_cast<std::uintptr_t>(s) + kFetchAhead, end, next);
         put<S>(d, ld(s), 0);
         s += 64;
         d += 64;
@@ -337,6 +367,21 @@ void copy_rows(const void* src, s64 srcStep, void* dst, s64 dstStep, std::size_t
     u8* d = static_cast<u8*>(dst);
     const bool beyond = s64(n) >= kBeyondCoreCache || 2 * s64(n) * height > kBeyondCoreCache;  // no overflow
     const std::size_t from = beyond ? kStringMoveRows : kStringMove;
+    if (!nt && n >= kFetchRow && n < kStringMoveRows && 2 * s64(n) * height > kFetchAbove &&
+        2 * s64(n) * height <= kFetchBelow) {  // no overflow
+        // Rows that ask for their source ahead (too short for the string move).
+        for (s64 y = 0; y < height; ++y) {
+            const u8* sr = row_at(s, srcStep, y);
+            u8* dr = row_at(d, dstStep, y);
+            const std::uintptr_t next = reinterpret_cast<std::uintptr_t>(sr) + std::uintptr_t(srcStep);
+#ifdef ZOT_EMULATED_AVX512
+            if (!copy_fast<false, true>(sr, dr, n, from, next)) copy_impl<false>(sr, dr, n, from);
+#else
+            copy_impl<false, true>(sr, dr, n, 0, false, next);
+#endif
+        }
+        return;
+    }
 #ifndef ZOT_EMULATED_AVX512
     // From memory: the streaming rules' BytesHalf measure (read plus written bytes against half
     // the largest cache), asked only for rows that may take the string move.
