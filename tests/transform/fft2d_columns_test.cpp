@@ -1470,6 +1470,63 @@ TEST(Dft2dColumns, PartsAbove32KeepTheEightLaneBits) {
 }
 #endif
 
+// A tall image's columns where NaNs meet keep the bits of a group of sixteen whatever the room of
+// the work buffer (which the image's width and kind decide): columns of 2,200 values (8 x 25 x 11,
+// whose eight- and sixteen-lane kernels order some sums differently) through columnGroups with
+// the sixteen lanes' area in the buffer, split between the buffer and the stack, and with only
+// eight lanes' area, where the groups go eight at a time. Each column holds NaNs whose payloads
+// name the column and position at two of its values; outputs and flags equal the first room's.
+TEST(Dft2dColumns, TallColumnsKeepTheNaNsWhateverTheRoom) {
+#ifdef ZOT_EMULATED_AVX512
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+#endif
+    const int n = 2200;
+    struct Case {
+        int P, K, count;
+    };
+    std::mt19937 rng(6060);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (const Case c : {Case{1, 1, 17}, Case{1, 1, 24}, Case{4, 3, 9}, Case{3, 3, 13}})
+        for (bool inv : {false, true}) {
+            Spec1 s(true, n, inv ? 2 : 1, false);
+            const zot::fft::ColumnLayout l{c.P, c.K};
+            const int rf = 2 * c.P * ((c.count + c.K - 1) / c.K) + 3;
+            auto at = [&](int y, int e, int im) { return std::size_t(rf) * y + 2 * c.P * (e / c.K) + e % c.K + c.P * im; };
+            std::vector<float> img(std::size_t(rf) * n);
+            for (float& v : img) v = u(rng);
+            for (int e = 0; e < c.count; ++e) {
+                const int a = (37 * e + 11) % n, b = (a + 1 + 101 * e) % n;
+                for (int k : {a, b}) {
+                    const std::uint32_t bits = ((e + k) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(e << 14 | (k & 0x3FFF));
+                    std::memcpy(&img[at(k, e, (e + k) % 3 == 0)], &bits, 4);
+                }
+            }
+            const zot::s64 need = zot::xform::DftFamily::batchWork(s.mem.data(), l, 16);
+            ASSERT_GT(need, 2 * zot::xform::kStackWork);
+            auto run = [&](zot::s64 room, std::uint32_t* flags) {
+                std::vector<float> out(img);
+                std::vector<zot8u> w(std::size_t(room) + 64);
+                zt::CallerMxcsr m(0x1F80u);
+                EXPECT_TRUE((inv ? zot::xform::columnGroups<zot::xform::DftFamily, true> : zot::xform::columnGroups<zot::xform::DftFamily, false>)(
+                    s.mem.data(), l, c.count, out.data(), 4 * rf, out.data(), 4 * rf, zot::fft::align64(w.data()), room));
+                *flags = zt::raw_mxcsr() & 0x3Fu;
+                return out;
+            };
+            std::uint32_t f0 = 0;
+            const std::vector<float> body = run(need, &f0);
+            int nans = 0;
+            for (float v : body) nans += v != v;
+            ASSERT_GT(nans, 0);
+            for (zot::s64 room : {need - 60032, need / 2}) {
+                std::uint32_t f = 0;
+                const std::vector<float> o = run(room, &f);
+                EXPECT_EQ(std::memcmp(o.data(), body.data(), 4 * o.size()), 0)
+                    << "layout " << c.P << "," << c.K << ", " << c.count << " columns" << (inv ? " inverse" : " forward") << ", room " << room;
+                EXPECT_EQ(f, f0) << "room " << room;
+            }
+        }
+}
+
 // Where two NaNs meet in a column of the FFT (portable build): the column of an image one value
 // wide keeps the NaN of the same column in the body of an image 2^10 wide (its groups of sixteen
 // columns, whose work area is split at order 10). Each column holds NaNs whose payloads name the
