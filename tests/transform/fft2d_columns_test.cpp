@@ -1470,6 +1470,108 @@ TEST(Dft2dColumns, PartsAbove32KeepTheEightLaneBits) {
 }
 #endif
 
+#ifndef ZOT_EMULATED_AVX512
+// (AVX-512 build) A tall image's columns where NaNs meet keep the bits of a wide image's groups
+// whatever the room of the work buffer (which the image's width and kind decide): columns of more
+// than 1,024 values through columnGroups with two chunks' area in the buffer, split between the
+// buffer and the stack, and with one chunk's area only, which a narrow tall image's reported
+// buffer gives. Lengths 2,200 (8 x 25 x 11, the DFT's kernels) and 2,048 (the DFT's nested FFT,
+// and the FFT family's own specification), whose one- and two-chunk forms order some sums
+// differently. Each column holds NaNs in both parts of two of its values (one near its start, one
+// past its middle), their payloads naming the column, position and part; outputs and flags equal
+// those of the first room, whose groups are those of a wide image. (The portable build's groups
+// of one chunk keep other NaNs still.) And finite parts above 2^32: the groups of one chunk give
+// the bits and flags of the groups of two.
+TEST(Dft2dColumns, TallColumnsKeepTheNaNsWhateverTheRoom) {
+    struct Case {
+        int P, K, count;
+    };
+    std::mt19937 rng(6060);
+    std::uniform_real_distribution<float> u(-1, 1);
+    for (int kind = 0; kind < 3; ++kind)
+        for (const Case c : {Case{1, 1, 17}, Case{1, 1, 24}, Case{4, 3, 9}, Case{3, 3, 13}, Case{4, 4, 16}})
+            for (bool inv : {false, true}) {
+                const int n = kind == 0 ? 2200 : 2048;   // 0: DFT 2200, 1: DFT 2048, 2: FFT 2048
+                Spec1 s(kind < 2, n, inv ? 2 : 1, false);
+                const void* col = kind < 2 ? static_cast<const void*>(s.mem.data()) : s.sp;
+                const zot::fft::ColumnLayout l{c.P, c.K};
+                const int rf = 2 * c.P * ((c.count + c.K - 1) / c.K) + 3;
+                auto at = [&](int y, int e, int im) { return std::size_t(rf) * y + 2 * c.P * (e / c.K) + e % c.K + c.P * im; };
+                std::vector<float> img(std::size_t(rf) * n);
+                for (float& v : img) v = u(rng);
+                for (int e = 0; e < c.count; ++e) {
+                    const int a = 1 + e % 5, b = n / 2 + 1 + e % 3;
+                    for (int k : {a, b})
+                        for (int im : {0, 1}) {
+                            const std::uint32_t bits = ((e + k) & 1 ? 0xFFC00000u : 0x7FC00000u) | std::uint32_t(e << 14 | k << 1 | im);
+                            std::memcpy(&img[at(k, e, im)], &bits, 4);
+                        }
+                }
+                const zot::s64 need = kind < 2 ? zot::xform::DftFamily::batchWork(col, l, 16) : zot::xform::FftFamily::batchWork(col, l, 16);
+                ASSERT_GT(need, 2 * zot::xform::kStackWork);
+                auto run = [&](zot::s64 room, std::uint32_t* flags) {
+                    std::vector<float> out(img);
+                    std::vector<zot8u> w(std::size_t(room) + 64);
+                    zot8u* B = zot::fft::align64(w.data());
+                    zt::CallerMxcsr m(0x1F80u);
+                    using namespace zot::xform;
+                    const bool done = kind < 2 ? (inv ? columnGroups<DftFamily, true> : columnGroups<DftFamily, false>)(
+                                                     col, l, c.count, out.data(), 4 * rf, out.data(), 4 * rf, B, room)
+                                               : (inv ? columnGroups<FftFamily, true> : columnGroups<FftFamily, false>)(
+                                                     col, l, c.count, out.data(), 4 * rf, out.data(), 4 * rf, B, room);
+                    EXPECT_TRUE(done);
+                    *flags = zt::raw_mxcsr() & 0x3Fu;
+                    return out;
+                };
+                std::uint32_t f0 = 0;
+                const std::vector<float> body = run(need, &f0);
+                int nans = 0;
+                for (float v : body) nans += v != v;
+                ASSERT_GT(nans, 0);
+                for (zot::s64 room : {need - 60032, need / 2}) {
+                    std::uint32_t f = 0;
+                    const std::vector<float> o = run(room, &f);
+                    EXPECT_EQ(std::memcmp(o.data(), body.data(), 4 * o.size()), 0)
+                        << (kind == 2 ? "FFT " : "DFT ") << n << ", layout " << c.P << "," << c.K << ", " << c.count << " columns"
+                        << (inv ? " inverse" : " forward") << ", room " << room;
+                    EXPECT_EQ(f, f0) << "room " << room;
+                }
+                // Parts up to 2^40 with no infinity or NaN (a few denormal), in the four roundings and
+                // with flushing: the groups of one chunk (the route of a short buffer otherwise) give
+                // the bits and flags of the groups of two that a short buffer now takes.
+                for (std::uint32_t mode : {0x0000u, 0x2000u, 0x4000u, 0x6000u, 0x8040u}) {
+                    img = partsAbove32(std::size_t(rf) * n, rng);
+                    std::uint32_t f2 = 0, f1 = 0;
+                    const std::vector<float> two = [&] {
+                        std::vector<float> out(img);
+                        std::vector<zot8u> w(std::size_t(need) + 64);
+                        zt::CallerMxcsr m(0x1F80u | mode);
+                        using namespace zot::xform;
+                        (kind < 2 ? (inv ? columnGroups<DftFamily, true> : columnGroups<DftFamily, false>)
+                                  : (inv ? columnGroups<FftFamily, true> : columnGroups<FftFamily, false>))(
+                            col, l, c.count, out.data(), 4 * rf, out.data(), 4 * rf, zot::fft::align64(w.data()), need / 2);
+                        f2 = zt::raw_mxcsr() & 0x3Fu;
+                        return out;
+                    }();
+                    std::vector<float> one(img);
+                    {
+                        std::vector<zot8u> w(std::size_t(need / 2) + 64);
+                        zt::CallerMxcsr m(0x1F80u | mode);
+                        using namespace zot::xform;
+                        const int chunk = zot::fft::batchChunkLanes(l);
+                        (kind < 2 ? (inv ? runColumnGroups<DftFamily, true> : runColumnGroups<DftFamily, false>)
+                                  : (inv ? runColumnGroups<FftFamily, true> : runColumnGroups<FftFamily, false>))(
+                            col, l, chunk, c.count, one.data(), 4 * rf, one.data(), 4 * rf, zot::fft::align64(w.data()), nullptr, 0);
+                        f1 = zt::raw_mxcsr() & 0x3Fu;
+                    }
+                    EXPECT_EQ(std::memcmp(one.data(), two.data(), 4 * one.size()), 0) << "finite parts, mode " << mode << ", length " << n;
+                    EXPECT_EQ(f1, f2) << "finite parts, mode " << mode << ", length " << n;
+                }
+            }
+}
+
+#endif
+
 // Where two NaNs meet in a column of the FFT (portable build): the column of an image one value
 // wide keeps the NaN of the same column in the body of an image 2^10 wide (its groups of sixteen
 // columns, whose work area is split at order 10). Each column holds NaNs whose payloads name the
