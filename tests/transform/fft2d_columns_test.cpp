@@ -1226,7 +1226,6 @@ TEST(Dft2dColumns, NaNOfANarrowImageAsInAWiderOne) {
 }
 }  // namespace
 
-#ifndef ZOT_EMULATED_AVX512
 namespace {
 // count floats of magnitude below 2^40, four of them (of either sign) replaced by denormals at
 // random places
@@ -1242,6 +1241,7 @@ std::vector<float> partsAbove32(std::size_t count, std::mt19937& rng) {
 }
 }  // namespace
 
+#ifndef ZOT_EMULATED_AVX512
 // (AVX-512 build) A group of up to eight rows whose parts reach 2^32, but with no infinity or NaN,
 // takes the sixteen-lane kernel (rowGroup) and keeps the bits and flags the eight-lane kernel
 // (rows) gives it, in the four roundings, with and without flushing: the two forms take the same
@@ -1470,8 +1470,7 @@ TEST(Dft2dColumns, PartsAbove32KeepTheEightLaneBits) {
 }
 #endif
 
-#ifndef ZOT_EMULATED_AVX512
-// (AVX-512 build) A tall image's columns where NaNs meet keep the bits of a wide image's groups
+// A tall image's columns where NaNs meet keep the bits of a wide image's groups
 // whatever the room of the work buffer (which the image's width and kind decide): columns of more
 // than 1,024 values through columnGroups with two chunks' area in the buffer, split between the
 // buffer and the stack, and with one chunk's area only, which a narrow tall image's reported
@@ -1479,9 +1478,8 @@ TEST(Dft2dColumns, PartsAbove32KeepTheEightLaneBits) {
 // and the FFT family's own specification), whose one- and two-chunk forms order some sums
 // differently. Each column holds NaNs in both parts of two of its values (one near its start, one
 // past its middle), their payloads naming the column, position and part; outputs and flags equal
-// those of the first room, whose groups are those of a wide image. (The portable build's groups
-// of one chunk keep other NaNs still.) And finite parts above 2^32: the groups of one chunk give
-// the bits and flags of the groups of two.
+// those of the first room, whose groups are those of a wide image. And finite parts above 2^32:
+// the groups of one chunk give the bits and flags of the groups of two.
 TEST(Dft2dColumns, TallColumnsKeepTheNaNsWhateverTheRoom) {
     struct Case {
         int P, K, count;
@@ -1569,8 +1567,6 @@ TEST(Dft2dColumns, TallColumnsKeepTheNaNsWhateverTheRoom) {
                 }
             }
 }
-
-#endif
 
 // Where two NaNs meet in a column of the FFT (portable build): the column of an image one value
 // wide keeps the NaN of the same column in the body of an image 2^10 wide (its groups of sixteen

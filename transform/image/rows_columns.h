@@ -547,17 +547,17 @@ template <class Fam, bool Inv>
     else runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, local, nullptr, 0);
 }
 
-#ifndef ZOT_EMULATED_AVX512
-// (the AVX-512 build) The `count` columns of a layout in groups of `most` lanes, two chunks, with
-// their area of `need` bytes in a heap block, where the buffer cannot hold it and columnGroups
-// would take groups of one chunk, for columns of the FFT's kernels: the two forms order some
-// sums' sources differently, so that where two NaNs met a column of a narrow tall image kept
-// other NaNs than in a wide image, whose buffer holds the area. Other values get the same bits
-// and flags from both forms, and take less time so (1,920 x 2,048 complex 0.93 of the time of
-// the groups of one chunk, 16 x 4,096 0.90, the FFT's 64 x 8,192 0.89): all groups go so, where
-// a check of each group's parts before it took 1.02 to 1.17 of the time. False, with
-// nothing done, for the DFT's own kernels (their groups of one chunk keep the NaNs of a group
-// of two, see columnGroup) and when the heap refuses the block.
+// The `count` columns of a layout in groups of `most` lanes, two chunks, with their area of `need`
+// bytes in a heap block, where the buffer cannot hold it and columnGroups would take groups of one
+// chunk, for columns of the FFT's kernels: the two forms order some sums' sources differently, so
+// that where two NaNs met a column of a narrow tall image kept other NaNs than in a wide image,
+// whose buffer holds the area (and, on the portable build, than the AVX-512 build's). Other values
+// get the same bits and flags from both forms; the AVX-512 build takes less time so (1,920 x 2,048
+// complex 0.93 of the groups of one chunk, 16 x 4,096 0.90, the FFT's 64 x 8,192 0.89), the
+// portable build the same (0.98 to 1.01): all groups go so, where a check of each group's parts
+// before it took 1.02 to 1.17 of the time. False, with nothing done, for the DFT's own kernels
+// (their groups of one chunk keep the NaNs of a group of two, see columnGroup) and when the heap
+// refuses the block.
 template <class Fam, bool Inv>
 [[gnu::noinline]] bool tallColumns(const void* colSpec, fft::ColumnLayout l, int most, s64 count, const void* src, s64 sStep,
                                    void* dst, s64 dStep, s64 need) {
@@ -568,7 +568,6 @@ template <class Fam, bool Inv>
     runColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, fft::align64(heap.get()), nullptr, 0);
     return true;
 }
-#endif
 
 // The `count` complex columns of a layout through the family's batched kernel when it covers the
 // column specification: in groups of two row chunks when there are more columns than one chunk
@@ -614,12 +613,10 @@ bool columnGroups(const void* colSpec, fft::ColumnLayout l, s64 count, const voi
         // (the 128 bytes: the kernel keeps each value's vectors in one part)
         stackColumnGroups<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, B, room);
     } else if (most > chunk && Fam::batchWork(colSpec, l, chunk) <= room) {
-#ifndef ZOT_EMULATED_AVX512
-        // (the AVX-512 build: the FFT's kernels of more than 1,024 values, the FFT's and the DFT's
-        // of a power of two, in groups of two chunks as in a wide image, their area in a heap
-        // block, see tallColumns; groups of one chunk when the heap refuses it)
+        // (the FFT's kernels of more than 1,024 values, the FFT's and the DFT's of a power of two,
+        // in groups of two chunks as in a wide image, their area in a heap block, see
+        // tallColumns; groups of one chunk when the heap refuses it)
         if (tallColumns<Fam, Inv>(colSpec, l, most, count, src, sStep, dst, dStep, need)) return true;
-#endif
         runColumnGroups<Fam, Inv>(colSpec, l, chunk, count, src, sStep, dst, dStep, B, nullptr, 0);
     } else {
         return false;
