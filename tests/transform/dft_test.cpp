@@ -675,6 +675,55 @@ TEST(Dft, NaNKeptByTheDirectMethod) {
     }
 }
 
+// Where two NaNs meet in the innermost transforms of 3p values (p = 17, 19, 23), portable build:
+// the transform whose first input is x_e (e < 3) takes x_(e + 3k) as its value u_k, k < p, by the
+// direct table on eight lanes; the radix-3 stage above it combines output t of the three
+// transforms into outputs t, p + t and 2p + t, and with one of them NaN (both parts the same
+// payload) every output keeps that NaN. The transform of p values takes a_k = u_k + u_(p-k) (u_k
+// first), the total U_0 = ((u_0 + a_1) + a_2) + .., and C = C2 + C1, S = S2 + S1 (C1 from u_0
+// and the odd k's c(km) a_k, C2 the even k's, S likewise from d_k = u_k - u_(p-k), each fused
+// multiply-add taking its a_k or d_k first), then U_m, U_(p-m) = C +- i S with C first:
+//   - u_k and u_(p-k): only a_k and d_k hold a NaN, u_k's, which every output keeps;
+//   - u_1 and u_2: U_0 keeps u_1's, C2 and S2 u_2's, and with them every other output;
+//   - u_0 and u_1: U_0 keeps u_0's, C1 and S1 u_1's, and with them every other output.
+// The same whichever unit's copy of the eight-lane column a library runs; the inverse takes the
+// same sums (U_m and U_(p-m) exchanged).
+TEST(Dft, NaNKeptByTheEightLaneDirectTransforms) {
+    ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
+    auto payload = [](std::int64_t j) { return std::uint32_t(0x5000 + 0x29 * j); };
+    std::mt19937 g(5151);
+    for (int p : {17, 19, 23}) {
+        const int n = 3 * p;
+        Dft t(false, n);
+        ASSERT_EQ(t.st, StatusOk);
+        std::vector<Complex32fc> src(n), dst(n);
+        // the NaNs at u_ka and u_kb of the transform from x_e; `first`: output t = 0 keeps u_ka's,
+        // `rest`: the others keep u_ka's
+        struct Case {
+            int e, ka, kb;
+            bool first, rest;
+        };
+        const Case cases[] = {{0, 3, p - 3, true, true}, {1, p - 1, 1, false, false}, {2, 1, 2, true, false},
+                              {0, 0, 1, true, false}, {1, 5, p - 5, true, true}};
+        for (bool inverse : {false, true})
+            for (const Case& c : cases) {
+                const std::int64_t a = c.e + 3 * c.ka, b = c.e + 3 * c.kb;
+                ASSERT_EQ(transform_nan_pair(t, inverse, a, b, payload(a), payload(b), g, src, dst), StatusOk);
+                for (int k = 0; k < n; ++k) {
+                    const std::int64_t win = (k % p == 0 ? c.first : c.rest) ? a : b;
+                    for (int part = 0; part < 2; ++part) {
+                        std::uint32_t bits;
+                        std::memcpy(&bits, part ? &dst[k].im : &dst[k].re, 4);
+                        ASSERT_EQ(bits & 0x7FC00000u, 0x7FC00000u) << n << ": NaNs at " << a << ", " << b << ", output " << k;
+                        ASSERT_EQ(bits & 0x3FFFFFu, payload(win))
+                            << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << ", output " << k
+                            << (part ? " im" : " re");
+                    }
+                }
+            }
+    }
+}
+
 // Where two NaNs meet in the direct method on real data (odd lengths 17 to 47), both release
 // builds. Forward, with a_j = x_j + x_(n-j) and d_j = x_j - x_(n-j) (x_j's NaN): X_0 = x_0 + a_1 +
 // .. + a_h, Re X_m = C_m = C1 + C2 from x_0 and the a_j, Im X_m = S_m = S1 + S2 from the d_j (C1,

@@ -344,19 +344,41 @@ inline const std::int32_t* direct_index(const float* table, int n) {
 }
 
 // The sums of generic whose two sources may both be NaN: a_k = x_k + x_(n-k), the total
-// u_0 + a_k, the two accumulators' c_1 + c_2 (and s_1 + s_2), and C + i S. The compiler orders
-// their sources; the portable build's batched columns state them (Stated) as the AVX-512
-// build's generic has them on sixteen and eight lanes, both directions: a_k and the total from
-// their first term, the accumulators' sums from the second (c_2 + c_1, s_2 + s_1), C + i S from
-// i S in the real part and from C in the imaginary one.
+// u_0 + a_k, the two accumulators' c_1 + c_2 (and s_1 + s_2), and C + i S (plus_single: that of
+// the running sum). The compiler orders their sources (AnySums); the portable build states them
+// (Sums) where the same column is compiled in more than one unit or must take another build's
+// order:
+//   - ColumnSums, its batched columns: as the AVX-512 build's generic has them on sixteen and
+//     eight lanes, both directions: a_k and the total from their first term, the accumulators'
+//     sums from the second (c_2 + c_1, s_2 + s_1), C + i S from i S in the real part and from C
+//     in the imaginary one;
+//   - EightLaneSums, the eight-lane column of its stage loops and sub-problems (column<Inv, CV8>,
+//     compiled in methods.cpp and stage_whole.cpp): as methods.cpp has always compiled it, the
+//     same but C + i S from C in both parts, except the inverse's running sum, whose real part
+//     takes i S first.
 #ifdef ZOT_EMULATED_AVX512
+struct AnySums {
+    template <class T> static T pair(T a, T b) { return add(a, b); }
+    template <class T> static T total(T u, T a) { return add(u, a); }
+    template <class T> static T accs(T c1, T c2) { return add(c1, c2); }
+    template <class T> static T plus(T c, T is) { return add(c, is); }
+    template <class T> static T plus_single(T c, T is) { return add(c, is); }
+};
 struct ColumnSums {
     template <class T> static T pair(T a, T b) { return {add_first(a.re, b.re), add_first(a.im, b.im)}; }
     template <class T> static T total(T u, T a) { return pair(u, a); }
     template <class T> static T accs(T c1, T c2) { return pair(c2, c1); }
     template <class T> static T plus(T c, T is) { return {add_first(is.re, c.re), add_first(c.im, is.im)}; }
+    // (plus written out again: called through plus, the batched columns compiled otherwise)
+    template <class T> static T plus_single(T c, T is) { return {add_first(is.re, c.re), add_first(c.im, is.im)}; }
 };
-#define ZOT_DFT_SUM(which, a, b) (Stated ? ColumnSums::which(a, b) : add(a, b))
+template <bool Inv>
+struct EightLaneSums : ColumnSums {
+    template <class T> static T plus(T c, T is) { return pair(c, is); }
+    template <class T> static T plus_single(T c, T is) { return Inv ? ColumnSums::plus(c, is) : pair(c, is); }
+};
+// (AnySums as the plain sum itself, which keeps the unstated columns compiled as they were)
+#define ZOT_DFT_SUM(which, a, b) (!std::is_same_v<Sums, AnySums> ? Sums::which(a, b) : add(a, b))
 #else
 #define ZOT_DFT_SUM(which, a, b) add(a, b)
 #endif
@@ -365,7 +387,7 @@ struct ColumnSums {
 // `single`: one running sum per quantity in the order k = 1 .. h (the columns of rows whose
 // length is a multiple of 4) instead of the two accumulators.
 #ifdef ZOT_EMULATED_AVX512
-template <bool Inv, class T, bool Stated = false>
+template <bool Inv, class T, class Sums = AnySums>
 #else
 template <bool Inv, class T>
 #endif
@@ -396,7 +418,7 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
                 o = idx[(o + 2 * m) / 2];
             }
             T is{vneg(s1.im), s1.re};
-            T plus = ZOT_DFT_SUM(plus, c1, is), minus = sub(c1, is);
+            T plus = ZOT_DFT_SUM(plus_single, c1, is), minus = sub(c1, is);
             x[m] = Inv ? minus : plus;
             x[n - m] = Inv ? plus : minus;
             continue;
@@ -430,10 +452,11 @@ inline void generic(int n, const float* table, T* x, T* pairs, bool single = fal
 // with a factor known at compile time inline, the column's values kept in registers.
 #ifdef ZOT_EMULATED_AVX512
 #define ZOT_DFT_COLUMN column_of
+template <bool Inv, class T, class Sums = AnySums>
 #else
 #define ZOT_DFT_COLUMN column
-#endif
 template <bool Inv, class T>
+#endif
 inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool single = false) {
     switch (p) {
     case 1: return;
@@ -447,7 +470,12 @@ inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool singl
     case 11: return odd<Inv, 11>(u);
     case 13: return odd<Inv, 13>(u);
     case 16: return radix16<Inv>(u);
-    default: return generic<Inv>(p, table, u, pairs, single);
+    default:
+#ifdef ZOT_EMULATED_AVX512
+        return generic<Inv, T, Sums>(p, table, u, pairs, single);
+#else
+        return generic<Inv>(p, table, u, pairs, single);
+#endif
     }
 }
 #undef ZOT_DFT_COLUMN
@@ -456,12 +484,13 @@ inline void ZOT_DFT_COLUMN(int p, const float* table, T* u, T* pairs, bool singl
 #include "transform/dft/lanes_stated.h"
 namespace zot::dft::bf {
 #ifdef ZOT_EMULATED_AVX512
-// (one value: the radices with a butterfly of their own by column_stated.h)
+// (one value: the radices with a butterfly of their own by column_stated.h; eight lanes: the
+// direct table's lengths by EightLaneSums, the order of every unit's copy of this column)
 template <bool Inv, class T>
 __attribute__((noinline, flatten)) void column(int p, const float* table, T* u, T* pairs, bool single = false) {
     if constexpr (std::is_same_v<T, Complex32fc>)
         if (stated::column<Inv>(p, u)) return;
-    column_of<Inv>(p, table, u, pairs, single);
+    column_of<Inv, T, std::conditional_t<std::is_same_v<T, CV8>, EightLaneSums<Inv>, AnySums>>(p, table, u, pairs, single);
 }
 #else
 // (the AVX-512 build: column_of is column inlined, for the short columns of small8.cpp)

@@ -528,7 +528,7 @@ void directColumns(const DftSpec1D* s, const Io& c, int n) {
     }
 #ifdef ZOT_EMULATED_AVX512
     // (the sums whose sources can both be NaN in the AVX-512 build's order)
-    bf::generic<Inv, V, true>(n, s->directTable, x, pairs);
+    bf::generic<Inv, V, bf::ColumnSums>(n, s->directTable, x, pairs);
 #else
     bf::generic<Inv>(n, s->directTable, x, pairs);
 #endif

@@ -14,7 +14,7 @@
 //     a + c and b + rot(d) at 0 .. 3; radix 8: that of the even values at 0 .., of the odd ones at 4 ..,
 //     its outputs e_k + v_k at 8 + k; radix 16: that of its first pass's column r at 4r .., of
 //     its second pass's column t at 16 + 4t ...
-// The direct table's lengths take generic's stated sums (Stated), the AVX-512 build's order there.
+// The direct table's lengths take generic's stated sums (ColumnSums), the AVX-512 build's order there.
 // Included by butterfly.h.
 #pragma once
 
@@ -163,7 +163,7 @@ enum class At { rows, columns, stage };
 
 // The column of radix p of the innermost transforms and stage columns without a loop of their own,
 // as the AVX-512 build's take them at `where` (6, 7, 11, 13, 16 and the direct table's lengths,
-// whose sums generic states with Stated), the others as column_of.
+// whose sums generic states with ColumnSums), the others as column_of.
 template <bool Inv, At where>
 __attribute__((noinline, flatten)) void column(int p, const float* table, CV8* u, CV8* pairs, bool single) {
     switch (p) {
@@ -178,7 +178,7 @@ __attribute__((noinline, flatten)) void column(int p, const float* table, CV8* u
     case 4:
     case 5:
     case 8: return column_of<Inv>(p, table, u, pairs, single);
-    default: return bf::generic<Inv, CV8, true>(p, table, u, pairs, single);
+    default: return bf::generic<Inv, CV8, ColumnSums>(p, table, u, pairs, single);
     }
 }
 
