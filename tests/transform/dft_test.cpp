@@ -587,6 +587,18 @@ StatusCode transform_nan_pair(const Dft& t, bool inverse, std::int64_t a, std::i
     return inverse ? d::inv_c(src.data(), dst.data(), t.block, t.wp) : d::fwd_c(src.data(), dst.data(), t.block, t.wp);
 }
 
+// Whether the float of part `part` (0 the real, 1 the imaginary) of v is a quiet NaN of payload
+// `want` (its low 22 bits).
+::testing::AssertionResult nan_of_payload(const Complex32fc& v, int part, std::uint32_t want) {
+    std::uint32_t bits;
+    std::memcpy(&bits, part ? &v.im : &v.re, 4);
+    if ((bits & 0x7FC00000u) != 0x7FC00000u)
+        return ::testing::AssertionFailure() << "bits " << std::hex << bits << " are not a quiet NaN";
+    if ((bits & 0x3FFFFFu) != want)
+        return ::testing::AssertionFailure() << "payload " << std::hex << (bits & 0x3FFFFFu) << ", expected " << want;
+    return ::testing::AssertionSuccess();
+}
+
 // Where two NaNs meet in the outermost radix-5 stage of a transform, portable build.
 // Input j lies in row j mod 5 of that stage; with one NaN in a row, every value of the row's
 // inner transform is that NaN, so two NaNs of distinct rows a, b meet only in the stage's
@@ -620,12 +632,9 @@ void radix5_nan_pairs(int n, int every, bool inverse) {
                     int win = -1;
                     for (int i = 0; i < 5 && win < 0; ++i)
                         if (order[i] == a % 5 || order[i] == b % 5) win = order[i] == a % 5 ? a : b;
-                    std::uint32_t bits;
-                    std::memcpy(&bits, part ? &dst[k].im : &dst[k].re, 4);
-                    ASSERT_EQ(bits & 0x7FC00000u, 0x7FC00000u)
-                        << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << ", output " << k;
-                    ASSERT_EQ(bits & 0x3FFFFFu, payload(win)) << n << (inverse ? " inverse" : "") << ": NaNs at " << a
-                                                              << ", " << b << ", output " << k << (part ? " im" : " re");
+                    ASSERT_TRUE(nan_of_payload(dst[k], part, payload(win)))
+                        << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << ", output " << k
+                        << (part ? " im" : " re");
                 }
         }
 }
@@ -712,10 +721,7 @@ TEST(Dft, NaNKeptByTheEightLaneDirectTransforms) {
                 for (int k = 0; k < n; ++k) {
                     const std::int64_t win = (k % p == 0 ? c.first : c.rest) ? a : b;
                     for (int part = 0; part < 2; ++part) {
-                        std::uint32_t bits;
-                        std::memcpy(&bits, part ? &dst[k].im : &dst[k].re, 4);
-                        ASSERT_EQ(bits & 0x7FC00000u, 0x7FC00000u) << n << ": NaNs at " << a << ", " << b << ", output " << k;
-                        ASSERT_EQ(bits & 0x3FFFFFu, payload(win))
+                        ASSERT_TRUE(nan_of_payload(dst[k], part, payload(win)))
                             << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << ", output " << k
                             << (part ? " im" : " re");
                     }
@@ -850,10 +856,7 @@ void inner_stage_nan_pairs(const InnerStages& plan, bool inverse) {
                 for (int q = 0; q < plan.f[i] && win < 0; ++q)
                     if (order[q] == ra || order[q] == rb) win = order[q] == ra ? a : b;
                 for (int part = 0; part < 2; ++part) {
-                    std::uint32_t bits;
-                    std::memcpy(&bits, part ? &dst[k].im : &dst[k].re, 4);
-                    ASSERT_EQ(bits & 0x7FC00000u, 0x7FC00000u) << n << ": NaNs at " << a << ", " << b << ", output " << k;
-                    ASSERT_EQ(bits & 0x3FFFFFu, payload(win))
+                    ASSERT_TRUE(nan_of_payload(dst[k], part, payload(win)))
                         << n << (inverse ? " inverse" : "") << ": NaNs at " << a << ", " << b << " (stage " << i
                         << "), output " << k << (part ? " im" : " re");
                 }
