@@ -28,6 +28,17 @@
 // plan's buffers, a vector it resizes), and where the peer already writes ours (the copies that
 // compare time only).
 //
+// What one destination leaves. On one set of buffers, a pair whose two loops both run at the
+// bandwidth of the memory level the buffers sit in (element-wise calls: L2 at 256x256, L3 at
+// 1920x1080) still reads a few percent either side of 1.0, and the reading moves by as much from
+// one process to the next and from one minute to the next. With one buffer set kept for minutes,
+// such a ratio drifts by some 4 % each way and follows the time of the peer (the load the other
+// cores put on the shared cache slows the two loops unequally); moving the shared set (cv::Mat
+// or mmap, 4 KB or transparent huge pages, another page offset between source and destination)
+// moves it by as much. Timing each side on buffers of its own spreads it over 15 % and more,
+// which is why the sides share them. A ratio of such a pair within a few percent of 1.0 does not
+// tell the two loops apart; only several processes at different times do.
+//
 // The two sides are timed interleaved: a batch of calls of ours, then a batch of the peer on the
 // same sources, then the peer again and ours (the order alternates so that a slow spell of the
 // machine falls on both sides alike), for a fixed number of rounds. Each round gives one ratio
