@@ -699,24 +699,36 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 std::memset(p, 0, std::size_t(4 * n));
             }
         };
-        auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
+        // The frame of an image: the rows above and below the grid whole (ends), the sides of
+        // grid rows [a, b) (sides).
+        auto ends = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
             f32* g = img + t * S + t;
-            for (s64 r = -before; r < hgt + after; ++r) {
-                f32* row = g + r * S;
-                if (r < 0 || r >= hgt) {
-                    clear(row - before, before + w + after);
-                } else {
-                    clear(row - before, before);
-                    clear(row + w, after);
-                }
+            for (s64 r = -before; r < 0; ++r) clear(g + r * S - before, before + w + after);
+            for (s64 r = hgt; r < hgt + after; ++r) clear(g + r * S - before, before + w + after);
+        };
+        auto sides = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 a, s64 b) {
+            f32* g = img + t * S + t;
+            for (s64 r = a; r < b; ++r) {
+                clear(g + r * S - before, before);
+                clear(g + r * S + w, after);
             }
+        };
+        auto frame = [ends, sides](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
+            ends(img, before, after, w, hgt);
+            sides(img, before, after, w, 0, hgt);
         };
         frame(s.extended, t, h, gw, gh);
         const s64 height = band_rows(S), bands = (gh + height - 1) / height,
                   lag = std::max<s64>(1, (k - 1 + height - 1) / height);
         const s64 wrows = window_rows(height, k);
         const bool windowed = gw * gh > kWindowedCells && std::min<s64>(kWave, iters) * wrows <= s.Hm + k;
-        if (!windowed) frame(s.blur, h, t, gw, gh);
+        // The sides of the blur image (unwindowed) and of the estimate image are cleared as the
+        // first iteration writes their rows (below), while those rows' lines are in cache: cleared
+        // here, every side of a work image came from the third cache or memory at every call. No
+        // filter reads a side before its row is written. One channel's single iteration stores no
+        // U: its estimate's sides are cleared here.
+        const bool sidesOfU = !(C == 1 && iters == 1);
+        if (!windowed) ends(s.blur, h, t, gw, gh);
         // One channel's U in a window too where all the iterations run together (no U is kept
         // past them): the first iteration writes U's rows up to r1 (once its rows reach gh - t,
         // the h rows of zeros below the grid too), the last one reads them from its done - t on,
@@ -730,6 +742,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 clear(s.estimate + r * S + t + gw, h);
             }
             clear(s.estimate, t * S);
+        } else if (sidesOfU) {
+            ends(s.estimate, t, h, gw, gh);
         } else {
             frame(s.estimate, t, h, gw, gh);
         }
@@ -994,10 +1008,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     estimate = it == 0 ? X : U;
                     B = origin(windows[q]);
                     if (it == 0) bring(need);
-                    if (need > done[q])
+                    if (need > done[q]) {
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
-                                    zeros && all_finite(seenU), forwardTaps),
-                            done[q] = need;
+                                    zeros && all_finite(seenU), forwardTaps);
+                        if (it == 0 && !windowed) sides(s.blur, h, t, gw, done[q], need);
+                        done[q] = need;
+                    }
                     // Each run of rows of one kind by the update's instance for that kind: one
                     // channel's last iteration writes the destination on the region's rows and
                     // stores nothing on the others; a row's sums do not depend on the run it is in.
@@ -1021,6 +1037,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     } else {
                         backward(r0, r1, std::integral_constant<int, kUpdateKeepsU>{}, backwardTaps);
                     }
+                    if (it == 0 && sidesOfU && !estimateWindowed) sides(s.estimate, t, h, gw, r0, r1);
                 }
         }
         if (C == 1) continue;
