@@ -93,6 +93,20 @@ constexpr int kWave = 4;   // iterations under way together
 constexpr s64 kWindowedCells = s64(1) << 19;
 s64 window_rows(s64 height, s64 k) { return 3 * height + k - 1; }
 s64 estimate_rows(s64 height, s64 k, s64 iters, s64 lag) { return ((iters - 1) * lag + 3) * height + 2 * k; }
+// One channel's smaller grids take the windows too, in bands of kCachedRows rows, where its three
+// whole work images with the source and destination would not stay in the second cache (of
+// kSecondCache bytes) from one call to the next and the extended image, the caller's two images
+// and the windows would: the images came back from the third cache at every call (256 x 256, 5 x 5,
+// 2 iterations: 0.94 of the time with whole images; with bands of 16 rows 0.98).
+constexpr s64 kSecondCache = s64(1) << 20;
+constexpr s64 kCachedRows = 8;
+bool windows_stay_cached(s64 S, s64 gh, s64 k, s64 W, s64 H, s64 iters) {
+    const s64 image = 4 * S * (gh + k - 1), caller = 2 * 4 * W * H;
+    const s64 lag = std::max<s64>(1, (k - 1 + kCachedRows - 1) / kCachedRows);
+    const s64 windows = 4 * S * (std::min<s64>(kWave, iters) * window_rows(kCachedRows, k) +
+                                 estimate_rows(kCachedRows, k, iters, lag));
+    return 3 * image + caller > kSecondCache && image + caller + windows <= kSecondCache;
+}
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -718,10 +732,13 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
             sides(img, before, after, w, 0, hgt);
         };
         frame(s.extended, t, h, gw, gh);
-        const s64 height = band_rows(S), bands = (gh + height - 1) / height,
+        const bool cachedWindows = C == 1 && iters <= kWave && gw * gh <= kWindowedCells &&
+                                   windows_stay_cached(S, gh, k, W, H, iters);
+        const s64 height = cachedWindows ? kCachedRows : band_rows(S), bands = (gh + height - 1) / height,
                   lag = std::max<s64>(1, (k - 1 + height - 1) / height);
         const s64 wrows = window_rows(height, k);
-        const bool windowed = gw * gh > kWindowedCells && std::min<s64>(kWave, iters) * wrows <= s.Hm + k;
+        const bool windowed =
+            (gw * gh > kWindowedCells || cachedWindows) && std::min<s64>(kWave, iters) * wrows <= s.Hm + k;
         // The sides of the blur image (unwindowed) and of the estimate image are cleared as the
         // first iteration writes their rows (below), while those rows' lines are in cache: cleared
         // here, every side of a work image came from the third cache or memory at every call. No
