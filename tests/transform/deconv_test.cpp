@@ -1100,6 +1100,42 @@ TEST(DeconvLR, LargeGridsAgainstReference) {
     }
 }
 
+// One channel's grids of about 2^16 cells, whose whole work images and the caller's images would
+// not stay in the second cache, hold R and U in windows of bands of 8 rows; smaller grids of the
+// same state take the whole images, whose sides each iteration's first rows clear as they are
+// written. The regions run in turn on one state, so the cells a larger grid (or a window) wrote
+// lie in a smaller grid's frame: a side read before it is cleared, or a row lost in a window's
+// move, changes the result from the reference. 256 x 256 is windowed with k = 5 (t = h = 2) for 1
+// and 2 iterations and with k = 10 (t = 5, h = 4, each iteration two bands behind the one before)
+// for 2; 5 iterations take the whole images.
+TEST(DeconvLR, CachedWindowsAndClearedSidesAgainstReference) {
+    auto rng = zt::seeded_rng("DeconvLR.CachedWindows");
+    std::uniform_real_distribution<double> pos(0.1, 1.0);
+    struct Case { int k, iters; } cases[] = {{5, 2}, {5, 1}, {10, 2}, {10, 5}};
+    struct Region { int w, h; } regions[] = {{256, 256}, {120, 90}, {251, 247}, {7, 200}, {256, 256}};
+    for (const Case& cs : cases) {
+        // Positive and not symmetric: for k = 5 every second tap kept (the sparse sums).
+        std::vector<double> v(std::size_t(cs.k) * cs.k, 0.0);
+        double sum = 0;
+        for (std::size_t e = 0; e < v.size(); ++e)
+            if (cs.k % 2 == 0 || e % 2 == 0) sum += (v[e] = pos(rng));
+        std::vector<float> ker(v.size());
+        for (std::size_t e = 0; e < v.size(); ++e) ker[e] = float(v[e] / sum);
+        const ImageSize m{256 + cs.k - 1, 256 + cs.k - 1};
+        Block b(lr_size(1, cs.k, m), 4);
+        ASSERT_EQ(lr_init(1, b, ker.data(), cs.k, m, 0.0f), 0);
+        for (const Region& rg : regions) {
+            Image<zot32f> src(rg.w, rg.h, 1), dst(rg.w, rg.h, 1);
+            src.fill_random(rng, 1.0, 10.0);
+            dst.fill_random(rng, -9.0, -1.0);
+            ASSERT_EQ(lr_run(1, src.ptr(), src.step(), dst.ptr(), dst.step(), {rg.w, rg.h}, cs.iters, b), 0);
+            EXPECT_TRUE(dst.guards_intact()) << cs.k << " " << rg.w << "x" << rg.h << " " << cs.iters;
+            const Expected ex = lr_reference(plane(src, 0), rg.w, rg.h, kplane(ker, cs.k, 1, 0), cs.k, 0.0, cs.iters);
+            expect_near(dst, 0, ex, 0.0, "cached windows");
+        }
+    }
+}
+
 // A state copied byte for byte to another address holds the addresses of the first block: the
 // executors refuse it (-17) and write nothing; the first block still serves.
 TEST(DeconvStates, ACopiedStateIsRefused) {
