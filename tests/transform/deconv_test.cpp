@@ -1106,12 +1106,12 @@ TEST(DeconvLR, LargeGridsAgainstReference) {
 // written. The regions run in turn on one state, so the cells a larger grid (or a window) wrote
 // lie in a smaller grid's frame: a side read before it is cleared, or a row lost in a window's
 // move, changes the result from the reference. 256 x 256 is windowed with k = 5 (t = h = 2) for 1
-// and 2 iterations and with k = 10 (t = 5, h = 4, each iteration two bands behind the one before)
-// for 2; 5 iterations take the whole images.
+// and 2 iterations and with k = 9 (t = h = 4, k - 1 rows a band) for 4; k = 10 (taller than a
+// band) and 5 iterations (more than run together) take the whole images.
 TEST(DeconvLR, CachedWindowsAndClearedSidesAgainstReference) {
     auto rng = zt::seeded_rng("DeconvLR.CachedWindows");
     std::uniform_real_distribution<double> pos(0.1, 1.0);
-    struct Case { int k, iters; } cases[] = {{5, 2}, {5, 1}, {10, 2}, {10, 5}};
+    struct Case { int k, iters; } cases[] = {{5, 2}, {5, 1}, {9, 4}, {10, 2}, {5, 5}};
     struct Region { int w, h; } regions[] = {{256, 256}, {120, 90}, {251, 247}, {7, 200}, {256, 256}};
     for (const Case& cs : cases) {
         // Positive and not symmetric: for k = 5 every second tap kept (the sparse sums).

@@ -97,14 +97,17 @@ s64 estimate_rows(s64 height, s64 k, s64 iters, s64 lag) { return ((iters - 1) *
 // whole work images with the source and destination would not stay in the second cache (of
 // kSecondCache bytes) from one call to the next and the extended image, the caller's two images
 // and the windows would: the images came back from the third cache at every call (256 x 256, 5 x 5,
-// 2 iterations: 0.94 of the time with whole images; with bands of 16 rows 0.98).
+// 2 iterations: 0.94 of the time with whole images; with bands of 16 rows 0.98), and each
+// iteration a band behind the one before (k - 1 <= kCachedRows: for a kernel taller than a band
+// the windows' moves took more time than the cache saved, 230 x 260 with 15 x 15 1.03 of the
+// whole images' time).
 constexpr s64 kSecondCache = s64(1) << 20;
 constexpr s64 kCachedRows = 8;
 bool windows_stay_cached(s64 S, s64 gh, s64 k, s64 W, s64 H, s64 iters) {
+    if (k - 1 > kCachedRows) return false;
     const s64 image = 4 * S * (gh + k - 1), caller = 2 * 4 * W * H;
-    const s64 lag = std::max<s64>(1, (k - 1 + kCachedRows - 1) / kCachedRows);
     const s64 windows = 4 * S * (std::min<s64>(kWave, iters) * window_rows(kCachedRows, k) +
-                                 estimate_rows(kCachedRows, k, iters, lag));
+                                 estimate_rows(kCachedRows, k, iters, 1));
     return 3 * image + caller > kSecondCache && image + caller + windows <= kSecondCache;
 }
 
