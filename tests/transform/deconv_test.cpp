@@ -1063,6 +1063,20 @@ TEST(DeconvLR, LastIterationRowsAtBandEdges) {
             }
 }
 
+// A positive kernel of sum 1, not symmetric (a backward step by any other arrangement of its taps
+// than the 180-degree rotation shows): for odd k every second tap kept (the sparse sums).
+template <class Rng>
+std::vector<float> every_second_tap(int k, Rng& rng) {
+    std::uniform_real_distribution<double> pos(0.1, 1.0);
+    std::vector<double> v(std::size_t(k) * k, 0.0);
+    double sum = 0;
+    for (std::size_t e = 0; e < v.size(); ++e)
+        if (k % 2 == 0 || e % 2 == 0) sum += (v[e] = pos(rng));
+    std::vector<float> ker(v.size());
+    for (std::size_t e = 0; e < v.size(); ++e) ker[e] = float(v[e] / sum);
+    return ker;
+}
+
 // Grids of more than 2^19 cells hold each running iteration's ratio rows in a window of a few
 // bands that moves down the blur image, and one channel's estimate, where 2 to 4 iterations run
 // together, in one window moving down its image: a row lost or stale in a move, or zeros missing
@@ -1074,19 +1088,12 @@ TEST(DeconvLR, LastIterationRowsAtBandEdges) {
 // the whole images) but enough for one.
 TEST(DeconvLR, LargeGridsAgainstReference) {
     auto rng = zt::seeded_rng("DeconvLR.LargeGrids");
-    std::uniform_real_distribution<double> pos(0.1, 1.0);
     struct Case { int k, w, h, extraH, iters; } cases[] = {
         {5, 730, 720, 0, 2}, {4, 731, 721, 3, 4}, {4, 731, 721, 3, 5}, {18, 730, 720, 0, 2},
         {3, 6000, 90, 0, 1}, {3, 6000, 90, 0, 4},
     };
     for (const Case& cs : cases) {
-        // Positive and not symmetric: every second tap kept (the sparse sums) for odd k.
-        std::vector<double> v(std::size_t(cs.k) * cs.k, 0.0);
-        double sum = 0;
-        for (std::size_t e = 0; e < v.size(); ++e)
-            if (cs.k % 2 == 0 || e % 2 == 0) sum += (v[e] = pos(rng));
-        std::vector<float> ker(v.size());
-        for (std::size_t e = 0; e < v.size(); ++e) ker[e] = float(v[e] / sum);
+        const std::vector<float> ker = every_second_tap(cs.k, rng);
         const ImageSize m{cs.w + cs.k - 1, cs.h + cs.k - 1 + cs.extraH};
         Block b(lr_size(1, cs.k, m), 4);
         ASSERT_EQ(lr_init(1, b, ker.data(), cs.k, m, 0.0f), 0);
@@ -1110,17 +1117,10 @@ TEST(DeconvLR, LargeGridsAgainstReference) {
 // band) and 5 iterations (more than run together) take the whole images.
 TEST(DeconvLR, CachedWindowsAndClearedSidesAgainstReference) {
     auto rng = zt::seeded_rng("DeconvLR.CachedWindows");
-    std::uniform_real_distribution<double> pos(0.1, 1.0);
     struct Case { int k, iters; } cases[] = {{5, 2}, {5, 1}, {9, 4}, {10, 2}, {5, 5}};
     struct Region { int w, h; } regions[] = {{256, 256}, {120, 90}, {251, 247}, {7, 200}, {256, 256}};
     for (const Case& cs : cases) {
-        // Positive and not symmetric: for k = 5 every second tap kept (the sparse sums).
-        std::vector<double> v(std::size_t(cs.k) * cs.k, 0.0);
-        double sum = 0;
-        for (std::size_t e = 0; e < v.size(); ++e)
-            if (cs.k % 2 == 0 || e % 2 == 0) sum += (v[e] = pos(rng));
-        std::vector<float> ker(v.size());
-        for (std::size_t e = 0; e < v.size(); ++e) ker[e] = float(v[e] / sum);
+        const std::vector<float> ker = every_second_tap(cs.k, rng);
         const ImageSize m{256 + cs.k - 1, 256 + cs.k - 1};
         Block b(lr_size(1, cs.k, m), 4);
         ASSERT_EQ(lr_init(1, b, ker.data(), cs.k, m, 0.0f), 0);
