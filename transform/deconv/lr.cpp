@@ -701,8 +701,10 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // The sides are a few floats a row: the zeros written by a plain fill, a side of at most
         // eight floats by two overlapping unaligned stores of 16, 8 or 4 bytes inside it (the
         // portable build's masked stores of a few floats were calls, and the AVX-512 build's
-        // masked stores crossed the rows' lines).
-        auto clear = [](f32* p, s64 n) {
+        // masked stores crossed the rows' lines). Always inline: called from the band loop too,
+        // it was taken out of line, ahead of the filters' kernels in the code, which then all lay
+        // 112 bytes further on (other places in their fetch lines).
+        auto clear = [](f32* p, s64 n) __attribute__((always_inline)) {
             const __m128i z = _mm_setzero_si128();
             if (n >= 4 && n <= 8) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(p), z);
