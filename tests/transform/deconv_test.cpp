@@ -1109,8 +1109,8 @@ TEST(DeconvLR, LargeGridsAgainstReference) {
 
 // One channel's grids of about 2^16 cells, whose whole work images and the caller's images would
 // not stay in the second cache, hold R and U in windows of bands of 8 rows; smaller grids of the
-// same state take the whole images, whose sides each iteration's first rows clear as they are
-// written. The regions run in turn on one state, so the cells a larger grid (or a window) wrote
+// same state take the whole images, whose sides the first iteration clears as it writes their
+// rows. The regions run in turn on one state, so the cells a larger grid (or a window) wrote
 // lie in a smaller grid's frame: a side read before it is cleared, or a row lost in a window's
 // move, changes the result from the reference. 256 x 256 is windowed with k = 5 (t = h = 2) for 1
 // and 2 iterations and with k = 9 (t = h = 4, k - 1 rows a band) for 4; k = 10 (taller than a
