@@ -1063,6 +1063,20 @@ TEST(DeconvLR, LastIterationRowsAtBandEdges) {
             }
 }
 
+// A positive kernel of sum 1, not symmetric (a backward step by any other arrangement of its taps
+// than the 180-degree rotation shows): for odd k every second tap kept (the sparse sums).
+template <class Rng>
+std::vector<float> every_second_tap(int k, Rng& rng) {
+    std::uniform_real_distribution<double> pos(0.1, 1.0);
+    std::vector<double> v(std::size_t(k) * k, 0.0);
+    double sum = 0;
+    for (std::size_t e = 0; e < v.size(); ++e)
+        if (k % 2 == 0 || e % 2 == 0) sum += (v[e] = pos(rng));
+    std::vector<float> ker(v.size());
+    for (std::size_t e = 0; e < v.size(); ++e) ker[e] = float(v[e] / sum);
+    return ker;
+}
+
 // Grids of more than 2^19 cells hold each running iteration's ratio rows in a window of a few
 // bands that moves down the blur image, and one channel's estimate, where 2 to 4 iterations run
 // together, in one window moving down its image: a row lost or stale in a move, or zeros missing
@@ -1074,19 +1088,12 @@ TEST(DeconvLR, LastIterationRowsAtBandEdges) {
 // the whole images) but enough for one.
 TEST(DeconvLR, LargeGridsAgainstReference) {
     auto rng = zt::seeded_rng("DeconvLR.LargeGrids");
-    std::uniform_real_distribution<double> pos(0.1, 1.0);
     struct Case { int k, w, h, extraH, iters; } cases[] = {
         {5, 730, 720, 0, 2}, {4, 731, 721, 3, 4}, {4, 731, 721, 3, 5}, {18, 730, 720, 0, 2},
         {3, 6000, 90, 0, 1}, {3, 6000, 90, 0, 4},
     };
     for (const Case& cs : cases) {
-        // Positive and not symmetric: every second tap kept (the sparse sums) for odd k.
-        std::vector<double> v(std::size_t(cs.k) * cs.k, 0.0);
-        double sum = 0;
-        for (std::size_t e = 0; e < v.size(); ++e)
-            if (cs.k % 2 == 0 || e % 2 == 0) sum += (v[e] = pos(rng));
-        std::vector<float> ker(v.size());
-        for (std::size_t e = 0; e < v.size(); ++e) ker[e] = float(v[e] / sum);
+        const std::vector<float> ker = every_second_tap(cs.k, rng);
         const ImageSize m{cs.w + cs.k - 1, cs.h + cs.k - 1 + cs.extraH};
         Block b(lr_size(1, cs.k, m), 4);
         ASSERT_EQ(lr_init(1, b, ker.data(), cs.k, m, 0.0f), 0);
@@ -1097,6 +1104,35 @@ TEST(DeconvLR, LargeGridsAgainstReference) {
         EXPECT_TRUE(dst.guards_intact()) << cs.k << " " << cs.w << " " << cs.iters;
         const Expected ex = lr_reference(plane(src, 0), cs.w, cs.h, kplane(ker, cs.k, 1, 0), cs.k, 0.0, cs.iters);
         expect_near(dst, 0, ex, 0.0, "large grid");
+    }
+}
+
+// One channel's grids of about 2^16 cells, whose whole work images and the caller's images would
+// not stay in the second cache, hold R and U in windows of bands of 8 rows; smaller grids of the
+// same state take the whole images, whose sides the first iteration clears as it writes their
+// rows. The regions run in turn on one state, so the cells a larger grid (or a window) wrote
+// lie in a smaller grid's frame: a side read before it is cleared, or a row lost in a window's
+// move, changes the result from the reference. 256 x 256 is windowed with k = 5 (t = h = 2) for 1
+// and 2 iterations and with k = 9 (t = h = 4, k - 1 rows a band) for 4; k = 10 (taller than a
+// band) and 5 iterations (more than run together) take the whole images.
+TEST(DeconvLR, CachedWindowsAndClearedSidesAgainstReference) {
+    auto rng = zt::seeded_rng("DeconvLR.CachedWindows");
+    struct Case { int k, iters; } cases[] = {{5, 2}, {5, 1}, {9, 4}, {10, 2}, {5, 5}};
+    struct Region { int w, h; } regions[] = {{256, 256}, {120, 90}, {251, 247}, {7, 200}, {256, 256}};
+    for (const Case& cs : cases) {
+        const std::vector<float> ker = every_second_tap(cs.k, rng);
+        const ImageSize m{256 + cs.k - 1, 256 + cs.k - 1};
+        Block b(lr_size(1, cs.k, m), 4);
+        ASSERT_EQ(lr_init(1, b, ker.data(), cs.k, m, 0.0f), 0);
+        for (const Region& rg : regions) {
+            Image<zot32f> src(rg.w, rg.h, 1), dst(rg.w, rg.h, 1);
+            src.fill_random(rng, 1.0, 10.0);
+            dst.fill_random(rng, -9.0, -1.0);
+            ASSERT_EQ(lr_run(1, src.ptr(), src.step(), dst.ptr(), dst.step(), {rg.w, rg.h}, cs.iters, b), 0);
+            EXPECT_TRUE(dst.guards_intact()) << cs.k << " " << rg.w << "x" << rg.h << " " << cs.iters;
+            const Expected ex = lr_reference(plane(src, 0), rg.w, rg.h, kplane(ker, cs.k, 1, 0), cs.k, 0.0, cs.iters);
+            expect_near(dst, 0, ex, 0.0, "cached windows");
+        }
     }
 }
 

@@ -93,6 +93,23 @@ constexpr int kWave = 4;   // iterations under way together
 constexpr s64 kWindowedCells = s64(1) << 19;
 s64 window_rows(s64 height, s64 k) { return 3 * height + k - 1; }
 s64 estimate_rows(s64 height, s64 k, s64 iters, s64 lag) { return ((iters - 1) * lag + 3) * height + 2 * k; }
+// One channel's smaller grids take the windows too, in bands of kCachedRows rows, where its three
+// whole work images with the source and destination would not stay in the second cache (of
+// kSecondCache bytes) from one call to the next and the extended image, the caller's two images
+// and the windows would: the images came back from the third cache at every call (256 x 256, 5 x 5,
+// 2 iterations: 0.94 of the time with whole images; with bands of 16 rows 0.98), and each
+// iteration a band behind the one before (k - 1 <= kCachedRows: for a kernel taller than a band
+// the windows' moves took more time than the cache saved, 230 x 260 with 15 x 15 1.03 of the
+// whole images' time).
+constexpr s64 kSecondCache = s64(1) << 20;
+constexpr s64 kCachedRows = 8;
+bool windows_stay_cached(s64 S, s64 gh, s64 k, s64 W, s64 H, s64 iters) {
+    if (k - 1 > kCachedRows) return false;
+    const s64 image = 4 * S * (gh + k - 1), caller = 2 * 4 * W * H;
+    const s64 windows = 4 * S * (std::min<s64>(kWave, iters) * window_rows(kCachedRows, k) +
+                                 estimate_rows(kCachedRows, k, iters, 1));
+    return 3 * image + caller > kSecondCache && image + caller + windows <= kSecondCache;
+}
 
 s64 a16(s64 v) { return (v + 15) & ~s64(15); }
 
@@ -684,8 +701,10 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
         // The sides are a few floats a row: the zeros written by a plain fill, a side of at most
         // eight floats by two overlapping unaligned stores of 16, 8 or 4 bytes inside it (the
         // portable build's masked stores of a few floats were calls, and the AVX-512 build's
-        // masked stores crossed the rows' lines).
-        auto clear = [](f32* p, s64 n) {
+        // masked stores crossed the rows' lines). Always inline: called from the band loop too,
+        // it was taken out of line, ahead of the filters' kernels in the code, which then all lay
+        // 112 bytes further on (other places in their fetch lines).
+        auto clear = [](f32* p, s64 n) __attribute__((always_inline)) {
             const __m128i z = _mm_setzero_si128();
             if (n >= 4 && n <= 8) {
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(p), z);
@@ -699,24 +718,39 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 std::memset(p, 0, std::size_t(4 * n));
             }
         };
-        auto frame = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
+        // The frame of an image: the rows above and below the grid whole (ends), the sides of
+        // grid rows [a, b) (sides).
+        auto ends = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
             f32* g = img + t * S + t;
-            for (s64 r = -before; r < hgt + after; ++r) {
-                f32* row = g + r * S;
-                if (r < 0 || r >= hgt) {
-                    clear(row - before, before + w + after);
-                } else {
-                    clear(row - before, before);
-                    clear(row + w, after);
-                }
+            for (s64 r = -before; r < 0; ++r) clear(g + r * S - before, before + w + after);
+            for (s64 r = hgt; r < hgt + after; ++r) clear(g + r * S - before, before + w + after);
+        };
+        auto sides = [S, t, clear](f32* img, s64 before, s64 after, s64 w, s64 a, s64 b) {
+            f32* g = img + t * S + t;
+            for (s64 r = a; r < b; ++r) {
+                clear(g + r * S - before, before);
+                clear(g + r * S + w, after);
             }
         };
+        auto frame = [ends, sides](f32* img, s64 before, s64 after, s64 w, s64 hgt) {
+            ends(img, before, after, w, hgt);
+            sides(img, before, after, w, 0, hgt);
+        };
         frame(s.extended, t, h, gw, gh);
-        const s64 height = band_rows(S), bands = (gh + height - 1) / height,
+        const bool cachedWindows = C == 1 && iters <= kWave && gw * gh <= kWindowedCells &&
+                                   windows_stay_cached(S, gh, k, W, H, iters);
+        const s64 height = cachedWindows ? kCachedRows : band_rows(S), bands = (gh + height - 1) / height,
                   lag = std::max<s64>(1, (k - 1 + height - 1) / height);
         const s64 wrows = window_rows(height, k);
-        const bool windowed = gw * gh > kWindowedCells && std::min<s64>(kWave, iters) * wrows <= s.Hm + k;
-        if (!windowed) frame(s.blur, h, t, gw, gh);
+        const bool windowed =
+            (gw * gh > kWindowedCells || cachedWindows) && std::min<s64>(kWave, iters) * wrows <= s.Hm + k;
+        // The sides of the blur image (unwindowed) and of the estimate image are cleared as the
+        // first iteration writes their rows (below), while those rows' lines are in cache: cleared
+        // here, every side of a work image came from the third cache or memory at every call. No
+        // filter reads a side before its row is written. One channel's single iteration stores no
+        // U: its estimate's sides are cleared here.
+        const bool sidesOfU = !(C == 1 && iters == 1);
+        if (!windowed) ends(s.blur, h, t, gw, gh);
         // One channel's U in a window too where all the iterations run together (no U is kept
         // past them): the first iteration writes U's rows up to r1 (once its rows reach gh - t,
         // the h rows of zeros below the grid too), the last one reads them from its done - t on,
@@ -730,6 +764,8 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                 clear(s.estimate + r * S + t + gw, h);
             }
             clear(s.estimate, t * S);
+        } else if (sidesOfU) {
+            ends(s.estimate, t, h, gw, gh);
         } else {
             frame(s.estimate, t, h, gw, gh);
         }
@@ -994,10 +1030,12 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     estimate = it == 0 ? X : U;
                     B = origin(windows[q]);
                     if (it == 0) bring(need);
-                    if (need > done[q])
+                    if (need > done[q]) {
                         filter_rows(estimate - t * S - t, S, gw, done[q], need, int(k), rotatedAt, ratio,
-                                    zeros && all_finite(seenU), forwardTaps),
-                            done[q] = need;
+                                    zeros && all_finite(seenU), forwardTaps);
+                        if (it == 0 && !windowed) sides(s.blur, h, t, gw, done[q], need);
+                        done[q] = need;
+                    }
                     // Each run of rows of one kind by the update's instance for that kind: one
                     // channel's last iteration writes the destination on the region's rows and
                     // stores nothing on the others; a row's sums do not depend on the run it is in.
@@ -1021,6 +1059,7 @@ StatusCode lr_exec(const f32* pSrc, int srcStep, f32* pDst, int dstStep, ImageSi
                     } else {
                         backward(r0, r1, std::integral_constant<int, kUpdateKeepsU>{}, backwardTaps);
                     }
+                    if (it == 0 && sidesOfU && !estimateWindowed) sides(s.estimate, t, h, gw, r0, r1);
                 }
         }
         if (C == 1) continue;
