@@ -1,15 +1,23 @@
-// The deconvolutions beside the work they are built from, on the same images (no library peer
-// computes them):
+// The deconvolutions against their peers and beside the work they are built from, on the same
+// images:
 //   FFT deconvolution of a W x H region with a k x k kernel, N the least power of two with
-//   W + k - 1 <= N and H + k - 1 <= N, against the library's own real two-dimensional FFT of
-//   N x N, forward to the packed spectrum and back (what a real-input deconvolution could at
-//   best cost; ours runs complex transforms, as its layout fixes);
+//   W + k - 1 <= N and H + k - 1 <= N, against the same deconvolution written on single-precision
+//   FFTW as its users write it (the pair): plans of the N x N real transform forward and back
+//   made once with FFTW_MEASURE, the regularised reciprocal of the kernel's half spectrum formed
+//   once, and per call the region copied to (t, t) of the zero plane (t = k - 1 - (k - 1) / 2, as
+//   ours places it), the forward plan, the product with the reciprocal, the inverse plan, and the
+//   W x H corner copied out scaled by 1 / N^2; one thread;
+//   and against the library's own real two-dimensional FFT of N x N, forward to the packed
+//   spectrum and back (a floor: what a real-input deconvolution could at best cost; ours runs
+//   complex transforms, as its layout fixes);
 //   Lucy-Richardson with n iterations against 2 n calls of cv::filter2D with the same kernel on
 //   the region (ours filters the (W + k - 1) x (H + k - 1) grid twice per iteration).
-// Agreement first: with a centred delta kernel both deconvolutions give the source back (within
-// 1e-5 of its largest value), and the peers' round trip and filters give their input back. The
+// Agreement first: with a centred delta kernel every deconvolution gives the source back (within
+// 1e-5 of its largest value), and the round trip and filters give their input back. The
 // timed kernels are a 5 x 5 delta: neither side's cost depends on the kernel's values.
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <opencv2/core.hpp>
 #include <opencv2/imgproc.hpp>
@@ -19,6 +27,10 @@
 #include "harness.h"
 #include "mats.h"
 #include "zotip.h"
+
+#ifdef ZOT_HAVE_FFTW
+#include <fftw3.h>
+#endif
 
 namespace {
 
@@ -35,6 +47,79 @@ std::vector<float> delta_kernel() {
 bool close(const cv::Mat& a, const cv::Mat& b) {
     return cv::norm(a, b, cv::NORM_INF) <= 1e-5 * std::max(1.0, cv::norm(b, cv::NORM_INF));
 }
+
+#ifdef ZOT_HAVE_FFTW
+// The FFT deconvolution on FFTW: the N x N plane, zero but for the region at (t, t), its half
+// spectrum of N x (N/2 + 1) values, the kernel's reciprocal there and the plane transformed back.
+class FftwDeconv {
+public:
+    FftwDeconv(int N, const std::vector<float>& ker, int k, float thr)
+        : N_(N), t_(k - 1 - (k - 1) / 2), half_(std::size_t(N) * (N / 2 + 1)) {
+        plane_ = fftwf_alloc_real(std::size_t(N) * N);
+        back_ = fftwf_alloc_real(std::size_t(N) * N);
+        spec_ = fftwf_alloc_complex(half_);
+        recip_ = fftwf_alloc_complex(half_);
+        // (measuring overwrites the arrays: they are filled after)
+        fwd_ = fftwf_plan_dft_r2c_2d(N, N, plane_, spec_, FFTW_MEASURE);
+        inv_ = fftwf_plan_dft_c2r_2d(N, N, spec_, back_, FFTW_MEASURE);
+        // The kernel in the top-left corner of the zero plane, its spectrum's parts of magnitude
+        // below the threshold dropped; the reciprocal conj(K) / |K|^2 where a part exceeds the
+        // threshold and |K|^2 is not 0, else 1.
+        std::fill(plane_, plane_ + std::size_t(N) * N, 0.0f);
+        for (int r = 0; r < k; ++r)
+            for (int c = 0; c < k; ++c) plane_[std::size_t(r) * N + c] = std::fabs(ker[r * k + c]) > thr ? ker[r * k + c] : 0.0f;
+        fftwf_execute(fwd_);
+        for (std::size_t e = 0; e < half_; ++e) {
+            float re = spec_[e][0], im = spec_[e][1];
+            if (std::fabs(re) < thr) re = 0.0f;
+            if (std::fabs(im) < thr) im = 0.0f;
+            const float d = re * re + im * im;
+            const bool keep = (std::fabs(re) > thr || std::fabs(im) > thr) && d != 0.0f;
+            recip_[e][0] = keep ? re / d : 1.0f;
+            recip_[e][1] = keep ? -im / d : 0.0f;
+        }
+        std::fill(plane_, plane_ + std::size_t(N) * N, 0.0f);
+    }
+    ~FftwDeconv() {
+        fftwf_destroy_plan(fwd_);
+        fftwf_destroy_plan(inv_);
+        fftwf_free(plane_);
+        fftwf_free(back_);
+        fftwf_free(spec_);
+        fftwf_free(recip_);
+    }
+    FftwDeconv(const FftwDeconv&) = delete;
+    FftwDeconv& operator=(const FftwDeconv&) = delete;
+
+    // The W x H region of src deconvolved to dst (the plane's cells outside the region stay 0:
+    // the forward plan keeps its input, the inverse writes back_ alone).
+    void run(const cv::Mat& src, cv::Mat& dst) {
+        const int W = src.cols, H = src.rows;
+        for (int y = 0; y < H; ++y)
+            std::memcpy(plane_ + std::size_t(t_ + y) * N_ + t_, src.ptr<float>(y), std::size_t(W) * 4);
+        fftwf_execute(fwd_);
+        for (std::size_t e = 0; e < half_; ++e) {
+            const float a = spec_[e][0], b = spec_[e][1], c = recip_[e][0], d = recip_[e][1];
+            spec_[e][0] = a * c - b * d;
+            spec_[e][1] = a * d + b * c;
+        }
+        fftwf_execute(inv_);
+        const float scale = 1.0f / (float(N_) * float(N_));
+        for (int y = 0; y < H; ++y) {
+            const float* b = back_ + std::size_t(y) * N_;
+            float* o = dst.ptr<float>(y);
+            for (int x = 0; x < W; ++x) o[x] = b[x] * scale;
+        }
+    }
+
+private:
+    int N_, t_;
+    std::size_t half_;
+    float *plane_, *back_;
+    fftwf_complex *spec_, *recip_;
+    fftwf_plan fwd_, inv_;
+};
+#endif
 
 void add_fft(Size2 z) {
     struct D {
@@ -75,6 +160,25 @@ void add_fft(Size2 z) {
                                 "/N" + std::to_string(d->N) + "/vs_fft_r_fwd_inv";
     zotbench::pair("DeconvFFT_32f_C1R", variant, std::int64_t(z.w) * z.h * 4, ours, peer,
                    [d] { return close(d->ours, d->src) && close(d->back, d->plane); });
+#ifdef ZOT_HAVE_FFTW
+    struct F {
+        cv::Mat ours, peer;
+        std::unique_ptr<FftwDeconv> fftw;
+    };
+    auto f = std::make_shared<F>();
+    f->ours = cv::Mat(z.h, z.w, CV_32F, cv::Scalar(2));
+    f->peer = cv::Mat(z.h, z.w, CV_32F, cv::Scalar(3));
+    f->fftw = std::make_unique<FftwDeconv>(d->N, ker, kK, 0.0f);
+    auto oursF = [d, f, z] {
+        zotiDeconvFFT_32f_C1R(d->src.ptr<float>(), int(d->src.step), f->ours.ptr<float>(), int(f->ours.step),
+                              {z.w, z.h}, reinterpret_cast<DeconvFftSpec*>(d->spec.data()));
+    };
+    const std::string fftwVariant = std::string(z.name) + "/" + std::to_string(kK) + "x" + std::to_string(kK) +
+                                    "/N" + std::to_string(d->N) + "/vs_fftwf_r2c_c2r";
+    zotbench::pair("DeconvFFT_32f_C1R", fftwVariant, std::int64_t(z.w) * z.h * 4, oursF,
+                   [d, f] { f->fftw->run(d->src, f->peer); },
+                   [d, f] { return close(f->ours, d->src) && close(f->peer, d->src); }, zotbench::one_dest(f));
+#endif
 }
 
 void add_lr(Size2 z, int iters) {

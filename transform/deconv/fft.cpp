@@ -199,7 +199,29 @@ void source_row(const RowSource& p, s64 r, Complex32fc* row = nullptr) {
             _mm512_mask_storeu_epi64(w + x, m, _mm512_cvtepu32_epi64(_mm256_maskz_loadu_epi32(m, sr + 4 * x)));
         }
     } else {
+#ifndef ZOT_EMULATED_AVX512
+        // (the AVX-512 build) Sixteen pixels a step: their 48 floats loaded (the last step's
+        // under its masks), the channel's sixteen picked out, those at float 32 on by a second
+        // permute, and each widened to (value, +0) as above.
+        const __m512i pick = _mm512_add_epi32(
+            _mm512_set_epi32(45, 42, 39, 36, 33, 30, 27, 24, 21, 18, 15, 12, 9, 6, 3, 0), _mm512_set1_epi32(p.ch));
+        const __mmask16 third = _mm512_cmpge_epi32_mask(pick, _mm512_set1_epi32(32));
+        const __m512i pickThird = _mm512_sub_epi32(pick, _mm512_set1_epi32(32));
+        for (s64 x = 0; x < p.W; x += 16) {
+            const s64 n = std::min<s64>(16, p.W - x), f = 3 * n;
+            const char* q = sr + 12 * x;
+            const __m512 a = _mm512_maskz_loadu_ps(first_lanes<16>(f), q);
+            const __m512 b = _mm512_maskz_loadu_ps(first_lanes<16>(f - 16), q + 64);
+            const __m512 c = _mm512_maskz_loadu_ps(first_lanes<16>(f - 32), q + 128);
+            const __m512i v = _mm512_castps_si512(
+                _mm512_mask_permutexvar_ps(_mm512_permutex2var_ps(a, pick, b), third, pickThird, c));
+            _mm512_mask_storeu_epi64(w + x, first_n<8>(n), _mm512_cvtepu32_epi64(_mm512_castsi512_si256(v)));
+            if (n > 8)
+                _mm512_mask_storeu_epi64(w + x + 8, first_n<8>(n - 8), _mm512_cvtepu32_epi64(_mm512_extracti64x4_epi64(v, 1)));
+        }
+#else
         for (s64 x = 0; x < p.W; ++x) w[x] = {load_u<f32>(sr + 4 * (x * p.C + p.ch)), 0.0f};
+#endif
     }
 }
 #ifndef ZOT_EMULATED_AVX512
