@@ -226,7 +226,8 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for
 // 3-byte and 384 for 6-byte pixels) through tight blocks; the AVX-512 build the same (3-byte pixels
 // in blocks of 384 bytes of 128 rows, each transposed from its tight copy straight into the
-// destination). Sizes on either side of those blocks and of the tiles inside them, source steps of
+// destination). The blocks of 1-byte pixels in the AVX-512 build (64 bytes) and of 2-byte pixels
+// in both builds are 256 source rows tall. Sizes on either side of those blocks and of the tiles inside them, source steps of
 // both kinds, against the index-mapping reference.
 template <class T>
 void stepped_forms(const Form<T>& f, const char* what) {
@@ -246,18 +247,26 @@ void stepped_forms(const Form<T>& f, const char* what) {
             }
 }
 
+// Regions of more than one block each way, rows a whole 4 or 2 KiB apart on both sides: 3-byte
+// pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole ones); 1- and
+// 2-byte pixels 300 high (a block of 256 source rows and a partial one of 44) and 300 wide (four
+// or more blocks of 64 columns and a partial one).
+template <class T>
+void block_edges(const Form<T>& f, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    const int P = f.ch * int(sizeof(T));
+    for (auto [w, h] : {std::pair{300, 300}, {300, 129}, {129, 300}, {300, 64}, {300, 257}, {65, 256}})
+        for (int k : {2048, 4096}) {
+            stepped_case(f, w, h, (w * P + 4095) / 4096 * 4096, (h * P + 64 + k - 1) / k * k, rng);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+}
+
 TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k8u[1], "8u C3 steps");
-    {
-        // 3-byte pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole
-        // ones) either way, rows a whole 4 or 2 KiB apart on both sides.
-        auto rng = zt::seeded_rng("8u C3 two blocks");
-        for (auto [w, h] : {std::pair{300, 300}, {300, 129}, {129, 300}, {300, 64}})
-            for (int k : {2048, 4096}) {
-                stepped_case(k8u[1], w, h, 4096, (h * 3 + 64 + k - 1) / k * k, rng);
-                if (testing::Test::HasFatalFailure()) return;
-            }
-    }
+    block_edges(k8u[1], "8u C3 two blocks");
+    block_edges(k8u[0], "8u C1 two blocks");
+    block_edges(k16u[0], "16u C1 two blocks");
     stepped_forms(k16u[1], "16u C3 steps");
     stepped_forms(k16s[1], "16s C3 steps");
     stepped_forms(k32s[1], "32s C3 steps");
