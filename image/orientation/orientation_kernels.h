@@ -2175,7 +2175,7 @@ template <int P>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a source block row, its pixels
     constexpr int R = kLineRows<P>, LD = R * P;     // source rows, bytes of a destination block row
-    static_assert(L % 32 == 0 && LD % 32 == 0);
+    static_assert(L % 32 == 0 && (L == 0 || LD % L == 0));
     constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
     // The AVX-512 build's 3-byte pixels are transposed from the first block straight into the
     // destination: its tiling joins the pieces of four tiles into whole lines of each destination
@@ -2186,12 +2186,20 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     // pixels, 1.3 to 1.9 times their time, keep it).
     constexpr bool kPlaced = !kEmulated && P == 3;
     alignas(64) byte in[kDirect ? 1 : R * L], out[kPlaced ? 1 : N * LD];
-    // n bytes from a to b; whole block rows of B bytes in 32-byte steps.
-    auto copy = [](const byte* a, byte* b, int n, auto whole) {
-        constexpr int B = decltype(whole)::value;
-        if (n == B) {
-            for (int i = 0; i < B; i += 32)
+    auto copy = [](const byte* a, byte* b, int n) {
+        if (n == L) {
+            for (int i = 0; i < L; i += 32)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(b + i), _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)));
+        } else {
+            std::memcpy(b, a, size_t(n));
+        }
+    };
+    // A whole destination block row as runs of L bytes.
+    auto copy_out = [&copy](const byte* a, byte* b, int n) {
+        if constexpr (LD == L) {
+            copy(a, b, n);
+        } else if (n == LD) {
+            for (int i = 0; i < LD; i += L) copy(a + i, b + i, L);
         } else {
             std::memcpy(b, a, size_t(n));
         }
@@ -2204,7 +2212,7 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             if constexpr (kDirect) {
                 transpose_block<P>(bs, ss, out, LD, bw, bh, false);
             } else {
-                for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P, std::integral_constant<int, L>{});
+                for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
                 if constexpr (kPlaced) {
                     transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
                     continue;
@@ -2212,7 +2220,7 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 transpose_block<P>(in, L, out, LD, bw, bh, false);
             }
             byte* bd = d + xb * ds + s64(yb) * P;
-            for (int c = 0; c < bw; ++c) copy(out + c * LD, bd + c * ds, bh * P, std::integral_constant<int, LD>{});
+            for (int c = 0; c < bw; ++c) copy_out(out + c * LD, bd + c * ds, bh * P);
         }
     }
 }
