@@ -2147,14 +2147,19 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // bytes 0.67-0.86, 4-byte pixels in 128 or 256 rows of 64 or 128 bytes 1.03-1.5, 8-byte pixels
 // (tiled) in 128 rows of 128 bytes 0.91-1.08 of the tiling's time, 3-, 6- and 12-byte pixels in
 // rows of 192 bytes 0.95-1.06 of theirs. The two blocks of 2-byte pixels take 64 KB.
+// The AVX-512 build's 8-byte pixels take blocks of 64 source rows of 256 bytes where both the
+// source and the destination rows fall into a single set (whole 4 KiB apart): measured with such
+// steps, as a share of the time of the tiling, 0.70 at 256x256, 0.62 at 64x64, 0.73 at 200x200,
+// 0.94-1.0 at 100x300 and 300x100; with rows in two sets (tight rows of 256 pixels, 2 KiB apart)
+// 1.5-1.7, and in the portable build 0.86-1.15.
 template <int P>
-constexpr int kLineBytes =
-    P == 1 ? (kEmulated ? 128 : 64) : P == 2 ? 128 : P == 4 ? 256 : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? 384 : 0;
+constexpr int kLineBytes = P == 1 ? (kEmulated ? 128 : 64) : P == 2 ? 128 : P == 4 ? 256 : P == 8 ? (kEmulated ? 0 : 256)
+                         : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? 384 : 0;
 template <int P>
-constexpr int kLineSets = kLineBytes<P> ? 2 : 0;
+constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
 // The source rows of a block (its destination rows are kLineRows<P> * P bytes long).
 template <int P>
-constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : kLineBytes<P> / (P ? P : 1);
+constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 : kLineBytes<P> / (P ? P : 1);
 
 // Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
 // with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the

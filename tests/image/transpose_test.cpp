@@ -250,7 +250,7 @@ void stepped_forms(const Form<T>& f, const char* what) {
 // Regions of more than one block each way, rows a whole 4 or 2 KiB apart on both sides: 3-byte
 // pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole ones); 1- and
 // 2-byte pixels 300 high (a block of 256 source rows and a partial one of 44) and 300 wide (four
-// or more blocks of 64 columns and a partial one).
+// or more blocks of 64 columns and a partial one); 8-byte pixels in blocks of 64 rows of 32 columns.
 template <class T>
 void block_edges(const Form<T>& f, const char* what) {
     auto rng = zt::seeded_rng(what);
@@ -277,8 +277,11 @@ TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k32f[0], "32f C1 steps");
     stepped_forms(k32f[2], "32f C4 steps");
     // Eight-byte pixels: the half-line tiles of 8 rows by 16 columns where the destination rows
-    // fall into two sets or more (1 and 2 KiB), the lane tiles where they fall into one (4 KiB).
+    // fall into two sets or more (1 and 2 KiB), the lane tiles where they fall into one (4 KiB);
+    // in the AVX-512 build, where the source rows are whole 4 KiB apart as well, tight blocks of
+    // 64 source rows of 32 pixels.
     stepped_forms(k16u[2], "16u C4 steps");
+    block_edges(k16u[2], "16u C4 two blocks");
 }
 
 template <class T>
