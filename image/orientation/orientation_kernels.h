@@ -2152,14 +2152,20 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // steps, as a share of the time of the tiling, 0.70 at 256x256, 0.62 at 64x64, 0.73 at 200x200,
 // 0.94-1.0 at 100x300 and 300x100; with rows in two sets (tight rows of 256 pixels, 2 KiB apart)
 // 1.5-1.7, and in the portable build 0.86-1.15.
+// The portable build's 6-byte pixels take blocks of 128 source rows of 192 bytes (each destination
+// row of a block 768 bytes, twelve lines): measured with steps of 4 KiB, as a share of the time of
+// the square blocks of 384 bytes, 0.87-0.89 at 256x256, 0.85 at 200x200, 0.86 at 64x64, 0.88-0.96
+// at 100x300, 300x100 and 500x300; the AVX-512 build's took 0.89-0.95 at 256x256 and 500x300 but
+// 1.06-1.45 at the others, and it keeps the square blocks.
 template <int P>
 constexpr int kLineBytes = P == 1 ? (kEmulated ? 128 : 64) : P == 2 ? 128 : P == 4 ? 256 : P == 8 ? (kEmulated ? 0 : 256)
-                         : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? 384 : 0;
+                         : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? (kEmulated ? 192 : 384) : 0;
 template <int P>
 constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
 // The source rows of a block (its destination rows are kLineRows<P> * P bytes long).
 template <int P>
-constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 : kLineBytes<P> / (P ? P : 1);
+constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 : P == 6 && kEmulated ? 128
+                        : kLineBytes<P> / (P ? P : 1);
 
 // Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
 // with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
