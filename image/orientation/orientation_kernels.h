@@ -2113,8 +2113,8 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 }
 
 // The transpose of regions whose source and destination rows both fall into few cache sets (in the
-// AVX-512 build, as lines_pay finds): square blocks of kLineBytes<P> bytes of as many rows, each
-// copied a source row at a time into a tight block, transposed by transpose_block from there into
+// AVX-512 build, as lines_pay finds): blocks of kLineRows<P> source rows of kLineBytes<P> bytes
+// (square but for 1- and 2-byte pixels, below), each copied a source row at a time into a tight block, transposed by transpose_block from there into
 // a second tight block, and copied out a destination row at a time. A block's row is whole lines
 // of the region's row (two for 1- and 2-byte pixels, four for 4-byte, three for 3-byte (six in the
 // AVX-512 build) and six for 6-byte pixels), so that every line of the source and of the
@@ -2136,11 +2136,36 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // 3-byte pixels 3.8 copied against 7.8 read in place, 6-byte pixels 2.4 against 3.6; 3-byte
 // pixels in blocks of six lines 3.1, whose two blocks take 96 KB; 6-byte pixels in blocks of
 // twelve lines 2.9, and they keep six).
+// One- and two-byte pixels take blocks of 256 source rows, each destination row a run of 256 and
+// 512 bytes: a block's destination lines then lie four and eight to a row, each row stored from its
+// start to its end, where the square blocks store two lines of each of 128 and 64 destination rows
+// (measured with steps of 4 KiB, as a share of the time of the square blocks: 2-byte pixels in
+// rows of 128 bytes 0.60-0.64 at 256x256, 0.54 at 512x512, 0.64-0.77 at 100x300, 300x100 and
+// 64x64, in the portable build 0.62-0.87; 1-byte pixels in rows of 64 bytes in the AVX-512 build
+// 0.68-0.74 at 256x256, 64x64, 100x300 and 1000x200, 0.75-0.85 at 512x512; in the portable build
+// 0.85-1.06, and it keeps the square blocks). Other shapes lost: 2-byte pixels in 256 rows of 64
+// bytes 0.67-0.86, 4-byte pixels in 128 or 256 rows of 64 or 128 bytes 1.03-1.5, 8-byte pixels
+// (tiled) in 128 rows of 128 bytes 0.91-1.08 of the tiling's time, 3-, 6- and 12-byte pixels in
+// rows of 192 bytes 0.95-1.06 of theirs. The two blocks of 2-byte pixels take 64 KB.
+// The AVX-512 build's 8-byte pixels take blocks of 64 source rows of 256 bytes where both the
+// source and the destination rows fall into a single set (whole 4 KiB apart): measured with such
+// steps, as a share of the time of the tiling, 0.70 at 256x256, 0.62 at 64x64, 0.73 at 200x200,
+// 0.94-1.0 at 100x300 and 300x100; with rows in two sets (tight rows of 256 pixels, 2 KiB apart)
+// 1.5-1.7, and in the portable build 0.86-1.15.
+// The portable build's 6-byte pixels take blocks of 128 source rows of 192 bytes (each destination
+// row of a block 768 bytes, twelve lines): measured with steps of 4 KiB, as a share of the time of
+// the square blocks of 384 bytes, 0.87-0.89 at 256x256, 0.85 at 200x200, 0.86 at 64x64, 0.88-0.96
+// at 100x300, 300x100 and 500x300; the AVX-512 build's took 0.89-0.95 at 256x256 and 500x300 but
+// 1.06-1.45 at the others, and it keeps the square blocks.
 template <int P>
-constexpr int kLineBytes =
-    P == 1 || P == 2 ? 128 : P == 4 ? 256 : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? 384 : 0;
+constexpr int kLineBytes = P == 1 ? (kEmulated ? 128 : 64) : P == 2 ? 128 : P == 4 ? 256 : P == 8 ? (kEmulated ? 0 : 256)
+                         : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? (kEmulated ? 192 : 384) : 0;
 template <int P>
-constexpr int kLineSets = kLineBytes<P> ? 2 : 0;
+constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
+// The source rows of a block (its destination rows are kLineRows<P> * P bytes long).
+template <int P>
+constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 : P == 6 && kEmulated ? 128
+                        : kLineBytes<P> / (P ? P : 1);
 
 // Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
 // with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
@@ -2159,8 +2184,9 @@ inline bool lines_pay(s64 bytes) {
 
 template <int P>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a block row, pixels of a block side
-    static_assert(L % 32 == 0);
+    constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a source block row, its pixels
+    constexpr int R = kLineRows<P>, LD = R * P;     // source rows, bytes of a destination block row
+    static_assert(L % 32 == 0 && (L == 0 || LD % L == 0));
     constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
     // The AVX-512 build's 3-byte pixels are transposed from the first block straight into the
     // destination: its tiling joins the pieces of four tiles into whole lines of each destination
@@ -2170,7 +2196,7 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     // other tilings, 3.6 against 2.4, and the tiles of whole 64-byte pieces, 1-, 2- and 4-byte
     // pixels, 1.3 to 1.9 times their time, keep it).
     constexpr bool kPlaced = !kEmulated && P == 3;
-    alignas(64) byte in[kDirect ? 1 : N * L], out[kPlaced ? 1 : N * L];
+    alignas(64) byte in[kDirect ? 1 : R * L], out[kPlaced ? 1 : N * LD];
     auto copy = [](const byte* a, byte* b, int n) {
         if (n == L) {
             for (int i = 0; i < L; i += 32)
@@ -2179,23 +2205,33 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             std::memcpy(b, a, size_t(n));
         }
     };
+    // A whole destination block row as runs of L bytes.
+    auto copy_out = [&copy](const byte* a, byte* b, int n) {
+        if constexpr (LD == L) {
+            copy(a, b, n);
+        } else if (n == LD) {
+            for (int i = 0; i < LD; i += L) copy(a + i, b + i, L);
+        } else {
+            std::memcpy(b, a, size_t(n));
+        }
+    };
     for (int xb = 0; xb < w; xb += N) {
         const int bw = w - xb < N ? w - xb : N;
-        for (int yb = 0; yb < h; yb += N) {
-            const int bh = h - yb < N ? h - yb : N;
+        for (int yb = 0; yb < h; yb += R) {
+            const int bh = h - yb < R ? h - yb : R;
             const byte* bs = s + yb * ss + s64(xb) * P;
             if constexpr (kDirect) {
-                transpose_block<P>(bs, ss, out, L, bw, bh, false);
+                transpose_block<P>(bs, ss, out, LD, bw, bh, false);
             } else {
                 for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
                 if constexpr (kPlaced) {
                     transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
                     continue;
                 }
-                transpose_block<P>(in, L, out, L, bw, bh, false);
+                transpose_block<P>(in, L, out, LD, bw, bh, false);
             }
             byte* bd = d + xb * ds + s64(yb) * P;
-            for (int c = 0; c < bw; ++c) copy(out + c * L, bd + c * ds, bh * P);
+            for (int c = 0; c < bw; ++c) copy_out(out + c * LD, bd + c * ds, bh * P);
         }
     }
 }

@@ -223,11 +223,13 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // sets; the three-element transposes then go through staging blocks of 16 source columns and 256,
 // 128 or 64 rows (3-, 6- and 12-byte pixels; at 1 KiB the 3- and 6-byte pixels only), copied out
 // row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
-// whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for
-// 3-byte and 384 for 6-byte pixels) through tight blocks; the AVX-512 build the same (3-byte pixels
-// in blocks of 384 bytes of 128 rows, each transposed from its tight copy straight into the
-// destination). Sizes on either side of those blocks and of the tiles inside them, source steps of
-// both kinds, against the index-mapping reference.
+// whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for 3-byte
+// pixels, 192 bytes of 128 rows for 6-byte pixels) through tight blocks; the AVX-512 build the
+// same (3-byte pixels in blocks of 384 bytes of 128 rows, each transposed from its tight copy
+// straight into the destination; 6-byte pixels in blocks of 384 bytes). The blocks of 1-byte
+// pixels in the AVX-512 build (64 bytes) and of 2-byte pixels in both builds are 256 source rows
+// tall. Sizes on either side of those blocks and of the tiles inside them, source steps of both
+// kinds, against the index-mapping reference.
 template <class T>
 void stepped_forms(const Form<T>& f, const char* what) {
     auto rng = zt::seeded_rng(what);
@@ -246,19 +248,29 @@ void stepped_forms(const Form<T>& f, const char* what) {
             }
 }
 
+// Regions of more than one block each way, rows a whole 4 or 2 KiB apart on both sides: 3-byte
+// pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole ones); 1- and
+// 2-byte pixels 300 high (a block of 256 source rows and a partial one of 44) and 300 wide (four
+// or more blocks of 64 columns and a partial one); 6-byte pixels in the portable build's blocks of
+// 128 rows of 32 columns; 8-byte pixels in blocks of 64 rows of 32 columns.
+template <class T>
+void block_edges(const Form<T>& f, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    const int P = f.ch * int(sizeof(T));
+    for (auto [w, h] : {std::pair{300, 300}, {300, 129}, {129, 300}, {300, 64}, {300, 257}, {65, 256}})
+        for (int k : {2048, 4096}) {
+            stepped_case(f, w, h, (w * P + 4095) / 4096 * 4096, (h * P + 64 + k - 1) / k * k, rng);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+}
+
 TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k8u[1], "8u C3 steps");
-    {
-        // 3-byte pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole
-        // ones) either way, rows a whole 4 or 2 KiB apart on both sides.
-        auto rng = zt::seeded_rng("8u C3 two blocks");
-        for (auto [w, h] : {std::pair{300, 300}, {300, 129}, {129, 300}, {300, 64}})
-            for (int k : {2048, 4096}) {
-                stepped_case(k8u[1], w, h, 4096, (h * 3 + 64 + k - 1) / k * k, rng);
-                if (testing::Test::HasFatalFailure()) return;
-            }
-    }
+    block_edges(k8u[1], "8u C3 two blocks");
+    block_edges(k8u[0], "8u C1 two blocks");
+    block_edges(k16u[0], "16u C1 two blocks");
     stepped_forms(k16u[1], "16u C3 steps");
+    block_edges(k16u[1], "16u C3 two blocks");
     stepped_forms(k16s[1], "16s C3 steps");
     stepped_forms(k32s[1], "32s C3 steps");
     stepped_forms(k32f[1], "32f C3 steps");
@@ -268,8 +280,11 @@ TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k32f[0], "32f C1 steps");
     stepped_forms(k32f[2], "32f C4 steps");
     // Eight-byte pixels: the half-line tiles of 8 rows by 16 columns where the destination rows
-    // fall into two sets or more (1 and 2 KiB), the lane tiles where they fall into one (4 KiB).
+    // fall into two sets or more (1 and 2 KiB), the lane tiles where they fall into one (4 KiB);
+    // in the AVX-512 build, where the source rows are whole 4 KiB apart as well, tight blocks of
+    // 64 source rows of 32 pixels.
     stepped_forms(k16u[2], "16u C4 steps");
+    block_edges(k16u[2], "16u C4 two blocks");
 }
 
 template <class T>
