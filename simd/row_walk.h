@@ -8,6 +8,8 @@
 //                                                 (16 for operations on 32-bit lanes)
 //   static constexpr bool kWide32 = ...;          optional: the step returns 32-bit integer lanes of
 //                                                 16 elements that the walk saturates to Dst
+//   static constexpr int kWriteAhead = ...;       optional: bytes ahead of a step's destination whose
+//                                                 lines the walk asks for in large calls (WriteAhead)
 //   R operator()(Mask<kBlock> m, A... a) const;   the step: a source pointer per source (offset to the
 //                                                 step, lanes outside m must not be read), the
 //                                                 register of a per-channel constant (Const: the one
@@ -129,6 +131,29 @@ inline __attribute__((always_inline)) __m512i pack_groups(const __m512i* w) {
     struct Trait<Op, std::enable_if_t<Op::member>> : std::true_type {};
 
 ZOT_OP_FLAG(IsWide32, kWide32)
+
+// How far ahead of a whole step's destination its lines are asked for, to be written: the
+// operation's optional kWriteAhead bytes (0 where it declares none). A step waits for its
+// destination's lines before it can store; asked for early, lines held by the last-level cache
+// are there when the stores come. The image walk asks only in calls whose traffic leaves the
+// second-level cache (engine::run_image), where it runs the operation as WritingAhead; from that
+// cache the requests only cost. Only the time changes, never a value; the address is formed as
+// an integer, as it may lie past the row.
+template <class Op, class = void>
+struct WriteAhead : std::integral_constant<int, 0> {};
+template <class Op>
+struct WriteAhead<Op, std::void_t<decltype(Op::kWriteAhead)>> : std::integral_constant<int, Op::kWriteAhead> {};
+ZOT_OP_FLAG(AsksAhead, kAsksAhead)
+template <class Op>
+struct WritingAhead : Op {
+    static constexpr bool kAsksAhead = true;
+};
+
+template <int Ahead, int Bytes>
+inline __attribute__((always_inline)) void ask_to_write(const void* p) {
+    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) + Ahead;
+    for (int b = 0; b < Bytes; b += 64) asm volatile("prefetchw %c1(%0)" : : "r"(a), "i"(b));
+}
 
 // Elements per stored step: a step of 32-bit lanes into 8-bit or 16-bit elements is grouped
 // into 64 bytes of destination.
@@ -576,6 +601,13 @@ inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Ds
     }
     // (a phased constant never streams: here i and k are 0, the start of a cycle)
     if constexpr (cycled<Op, A...>()) cycled_steps(op, d, i, k, n, a...);
+    if constexpr (AsksAhead<Op>::value) {
+#pragma GCC unroll 4
+        for (; i + S <= n; i += S, ++k) {
+            ask_to_write<WriteAhead<Op>::value, S * int(sizeof(D))>(d + i);
+            step<Store::Full>(op, d, i, k, all, a...);
+        }
+    }
 #pragma GCC unroll 4
     for (; i + S <= n; i += S, ++k) step<Store::Full>(op, d, i, k, all, a...);
     if (i < n) masked_store(op, d, i, k, n - i, all, a...);

@@ -18,6 +18,7 @@ struct Plain64 {
     using Dst = D;
     static constexpr int kBlock = int(64 / sizeof(D));
     static constexpr bool kQuietZeros = true;  // integers
+    static constexpr int kWriteAhead = kWidenAheadOf<S, D>;
     __m512i operator()(Mask<kBlock> m, const S* p) const {
         const __m512i z = _mm512_setzero_si512();
         if constexpr (sizeof(S) == 1 && sizeof(D) == 2) {
@@ -68,6 +69,7 @@ struct Plain64 {
 template <class S, class D>
 struct Plain16 {
     static constexpr bool kQuietZeros = true;  // 0 converted
+    static constexpr int kWriteAhead = kWidenAheadOf<S, D>;
     Lanes<D> operator()(const S* p, __mmask16 m) const {
         if constexpr (std::is_same_v<D, f32>) {
             if constexpr (std::is_same_v<S, u32>) return _mm512_cvtepu32_ps(load_i32(p, m));

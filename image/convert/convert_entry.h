@@ -19,6 +19,21 @@ inline StatusCode check(const void* s, int ss, const void* d, int ds, ImageSize 
     return Chk::run({r, C, elem_bytes, {s, d}, {ss, ds}});
 }
 
+// How far ahead the conversions of bytes ask for their destination's lines (walk::WriteAhead, in
+// calls whose traffic leaves the second-level cache; 0: never): in the AVX-512 build, bytes into
+// floats or 16-bit integers, a destination four or two times its source. At 1920x1080 from the
+// last-level cache, in seven rounds of turns: 8u to 16u took 47-49 us a call instead of 49-55
+// (better in each round), 8u to 32f 79-86 instead of 78-97 (0.85-0.88 of the time while other
+// cores kept the cache busy, up to 1.03 on a quieter machine). Scale and ScaleC from 8u to 32f,
+// whose steps compute more, lost in four rounds of seven (up to 1.07 of the time) and do not ask.
+// 1024 and 4096 bytes ahead did no better, one request per two lines worse; narrowing 32f to 16s
+// and 8u took 1.08 times as long with requests.
+template <class S, class D>
+constexpr int kWidenAheadOf = !kEmulated && sizeof(S) == 1 && std::is_integral_v<S> &&
+                                      (std::is_same_v<D, f32> || (std::is_integral_v<D> && sizeof(D) == 2))
+                                  ? 2048
+                                  : 0;
+
 // A walk over an image: element count per row, rows, and the byte steps; contiguous images
 // become one row when the element count stays below 2^31 - 1.
 struct Walk {

@@ -290,10 +290,30 @@ struct HasRows<Op, std::void_t<decltype(std::declval<const Op&>().rows(std::decl
                                                                        std::declval<A>()...))>,
                A...> : std::true_type {};
 
+// The bytes an argument reads per element of the walk (a constant none).
+template <class A>
+struct ReadBytes : std::integral_constant<int, 0> {};
+template <class S>
+struct ReadBytes<Src<S>> : std::integral_constant<int, int(sizeof(S))> {};
+template <class S, int C>
+struct ReadBytes<SrcPx<S, C>> : std::integral_constant<int, int(sizeof(S))> {};
+
+// Calls of an operation that asks for its destination ahead (walk::WriteAhead) whose bytes read
+// and written go beyond this stay out of the second-level cache and ask; rows that stream or keep
+// alpha never do. 8u to 32f with requests took 1.13 times as long at 256x256, 1.04 at 512x512
+// (1.25 MiB), 0.96 at 640x480.
+inline constexpr s64 kWriteAheadFrom = 0x140000;
+
 template <class Op, class... A>
 inline void run_image(const Op& op, typename Op::Dst* d, s64 ds, Region r, bool keep_alpha, bool nt,
                       const A&... a) {
     using D = typename Op::Dst;
+    if constexpr (walk::WriteAhead<Op>::value > 0 && !walk::AsksAhead<Op>::value) {
+        static_assert(!IsRowOp<Op>::value && !HasMerge<Op>::value);
+        constexpr s64 kBytes = s64(sizeof(D)) + (0 + ... + ReadBytes<A>::value);
+        if (!nt && !keep_alpha && r.n * r.h * kBytes > kWriteAheadFrom)
+            return run_image(walk::WritingAhead<Op>{op}, d, ds, r, false, false, a...);
+    }
     if constexpr (IsRowOp<Op>::value) {
         if constexpr (HasRows<Op, void, decltype(row_of(a, 0))...>::value)
             if (r.h > 1 && ds == r.n * s64(sizeof(D)) && (packed(a, r.n) && ...) && r.n * r.h < kMax31)

@@ -267,6 +267,76 @@ TEST(ConvertPlain, TailsAndAlignment) {
         }
 }
 
+using WidenCall = std::function<StatusCode(const void*, int, void*, int, ImageSize)>;
+
+// f as a call on untyped pointers, its arguments after the size bound to x.
+template <class S, class D, class... X, class... A>
+WidenCall typed(StatusCode (*f)(const S*, int, D*, int, ImageSize, X...), A... x) {
+    return [=](const void* s, int ss, void* d, int ds, ImageSize r) {
+        return f(static_cast<const S*>(s), ss, static_cast<D*>(d), ds, r, X(x)...);
+    };
+}
+
+// Conversions of bytes into 16-bit integers and floats whose bytes read and written leave a core's
+// second-level cache (the walk then asks for the destination's lines ahead of its stores, up to
+// past the region's end): in an image of contiguous rows (one long row), of padded rows shifted
+// off their alignment, and of rows whose region ends at an inaccessible page, every element is
+// the source's value (exact in each destination type) and nothing outside the region is written.
+TEST(ConvertPlain, WideningsBeyondTheSecondLevelCache) {
+    const int w = 797, h = 600;  // rows end inside a step; 8u to 16-bit: 1,434,600 bytes, to 32f 2,391,000
+    auto rng = zt::seeded_rng("large widenings");
+    std::uniform_int_distribution<int> byte(0, 255);
+    struct Case {
+        const char* name;
+        bool from_signed;
+        int dst_bytes;  // 2: 16-bit integers (signed when dst_signed), 4: 32f
+        bool dst_signed;
+        WidenCall f;
+        std::function<double(int)> ref;  // of the source value
+    };
+    const auto same = [](int v) { return double(v); };
+    const Case cases[] = {
+        {"Convert 8u32f", false, 4, false, typed(zotiConvert_8u32f_C1R), same},
+        {"Convert 8s32f", true, 4, false, typed(zotiConvert_8s32f_C1R), same},
+        {"Convert 8u16u", false, 2, false, typed(zotiConvert_8u16u_C1R), same},
+        {"Convert 8u16s", false, 2, true, typed(zotiConvert_8u16s_C1R), same},
+        // ScaleC by 1 and 0 is the conversion of its pair.
+        {"ScaleC 8u32f identity", false, 4, false, typed(zotiScaleC_8u32f_C1R, HintQuick, 1.0, 0.0), same},
+    };
+    zt::Layout contiguous, shifted;
+    contiguous.left_guard = 0;
+    contiguous.right_pad = 0;
+    shifted.misalign = 4;
+    shifted.tight_end = false;  // a write past the region shows as a changed guard before any fault
+    for (const Case& c : cases)
+        for (const zt::Layout& lay : {shifted, zt::Layout{}, contiguous}) {
+            SCOPED_TRACE(testing::Message() << c.name << " misalign " << lay.misalign << " pad " << lay.right_pad);
+            Image<zot8u> src(w, h, 1, lay);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) src.at(x, y) = zot8u(byte(rng));
+            const auto value = [&](int x, int y) { return c.from_signed ? int(zot8s(src.at(x, y))) : int(src.at(x, y)); };
+            const auto check = [&](auto& dst) {
+                dst.fill(0);
+                ASSERT_EQ(c.f(src.ptr(), src.step(), dst.ptr(), dst.step(), ImageSize{w, h}), StatusOk);
+                for (int y = 0; y < h; ++y)
+                    for (int x = 0; x < w; ++x)
+                        ASSERT_EQ(double(dst.at(x, y)), c.ref(value(x, y))) << "x " << x << " y " << y << " source " << value(x, y);
+                ASSERT_TRUE(dst.guards_intact());
+            };
+            if (c.dst_bytes == 4) {
+                Image<zot32f> dst(w, h, 1, lay);
+                check(dst);
+            } else if (c.dst_signed) {
+                Image<zot16s> dst(w, h, 1, lay);
+                check(dst);
+            } else {
+                Image<zot16u> dst(w, h, 1, lay);
+                check(dst);
+            }
+            if (HasFatalFailure()) return;
+        }
+}
+
 // --- Float to integer under a rounding mode ----------------------------------------------------------
 
 template <class D>

@@ -137,6 +137,7 @@ struct Lanes16 {
     static constexpr int kBlock = 16;
     static constexpr bool kWide32 = std::is_integral_v<D> && std::is_same_v<R, __m512i>;
     static constexpr bool kQuietZeros = walk::QuietZeros<Op>::value;
+    static constexpr int kWriteAhead = walk::WriteAhead<Op>::value;
     Op op;
     auto operator()(__mmask16 m, const S* p) const {
         // A group of 16 that lies wholly past the end of a row (the engine runs 8-bit and 16-bit
