@@ -93,6 +93,16 @@ inline bool maskedRowsBelow32(const void* p, s64 step, s64 rows, std::uint32_t f
     return !_mm512_cmpge_epu32_mask(_mm512_max_epu32(most[0], most[1]), _mm512_set1_epi32(0x4f800000));
 }
 
+// (the AVX-512 build) The same for a group of up to eight complex columns of `rows` values whose
+// real parts lie at float 2P (e / K) + e % K of each row (column e of the group) and their
+// imaginary parts P floats later, as the batched column kernels take them: the group's own floats,
+// below 32 for eight columns of any layout (P up to 4).
+inline bool groupBelow32(const void* p, s64 step, s64 rows, int P, int K, int lanes) {
+    std::uint32_t floats = 0;
+    for (int e = 0; e < lanes; ++e) floats |= 0x1u << (2 * P * (e / K) + e % K) | 0x1u << (2 * P * (e / K) + e % K + P);
+    return maskedRowsBelow32(p, step, rows, floats);
+}
+
 // (the AVX-512 build) partsBelow32 on 64-byte vectors, the last ones masked, the maxima compared
 // at once: a row of a short image's few rows took a tenth of its one-dimensional call's time on
 // its 32-byte vectors and their scalar ends (rows of 17 and 60 complex values).
