@@ -9,6 +9,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "transform/fft/batch_stages.h"
 #include "transform/fft/bitrev.h"
@@ -17,6 +19,7 @@
 #include "transform/fft/stated_sums.h"
 #include "transform/fft/transpose.h"
 #include "transform/fft/twiddle.h"
+#include "transform/parts_below.h"
 #include "simd/first_operand.h"
 #include "simd/lanes.h"
 
@@ -509,12 +512,25 @@ template <bool Inv>
 }
 #endif
 
-#ifdef ZOT_EMULATED_AVX512
-namespace {
-thread_local bool tWidePass = false;
-}  // namespace
-WidePass::WidePass() : before_(tWidePass) { tWidePass = true; }
-WidePass::~WidePass() { tWidePass = before_; }
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) A group of one chunk or fewer of more than 64 values that can meet a NaN (a
+// part at or above 2^32, an infinity or a NaN) on the 16-lane kernel, the lanes past `lanes`
+// neither read nor written, its area of two chunks in a heap block: where two NaNs meet, the
+// 8-lane kernel keeps other NaNs than the 16-lane one, which the groups of a wide image take, so
+// that a column kept other NaNs in a narrow image (or the last group of a wide one) than in the
+// body. Groups whose parts are all below 2^32 stay on the 8-lane kernel: no NaN can come up
+// there, and both give the same bits and flags. False, with nothing done, for those and when the
+// heap refuses the block.
+template <bool Inv>
+[[gnu::noinline]] bool shortGroupWide(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* s, s64 sStep,
+                                      char* d, s64 dStep) {
+    if (xform::groupBelow32(s, sStep, s64(1) << sp->order, layout.P, layout.K, lanes)) return false;
+    std::unique_ptr<std::uint8_t[]> heap(
+        new (std::nothrow) std::uint8_t[std::size_t(batchWorkBytes(sp, layout, 2 * batchChunkLanes(layout)) + 64)]);
+    if (!heap) return false;
+    run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, reinterpret_cast<float*>(align64(heap.get())), nullptr);
+    return true;
+}
 #endif
 
 template <bool Inv>
@@ -545,9 +561,14 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
 #endif
     if (lanes <= perChunk) {
 #ifdef ZOT_EMULATED_AVX512
-        if (tWidePass) return run<__m256, Inv, true>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
-#endif
+        // (the portable build: with the sums of the 16-lane kernels, which the AVX-512 build's
+        // groups of one chunk that can meet a NaN take, see shortGroupWide; for other values
+        // the order of a sum's sources makes no difference)
+        run<__m256, Inv, true>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+#else
+        if (sp->order > kSmallOrder && shortGroupWide<Inv>(sp, layout, lanes, s, sStep, d, dStep)) return;
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+#endif
 #ifdef ZOT_EMULATED_AVX512
     } else if (perChunk == 8 && sp->order == 7 && !work2 && layout.P == 1 && layout.K == 1) {
         // (128 values: whole chunks by columns128.cpp's kernel, one chunk after the other)

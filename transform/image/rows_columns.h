@@ -38,10 +38,11 @@
 // convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
 // are all the work memory a call takes (the portable build: but for the heap block of the
 // batched rows of a length whose area neither holds, and the stage of rows off their floats'
-// alignment; the AVX-512 build: but for the heap blocks of rows that can meet a NaN, see rowGroup
-// and bodyRows). The portable build sends a few DFT rows or columns, or all the rows of a short
-// complex image, whose parts are all below 2^32 through the one-dimensional calls instead
-// (fewRows, complexFew, fewColumns).
+// alignment; the AVX-512 build: but for the heap blocks of rows and of groups of one chunk of
+// columns that can meet a NaN, see rowGroup, bodyRows, columnGroup and fftColumns; both: but for
+// the tall columns' block, see tallColumns). The portable build sends a few DFT rows or columns,
+// or all the rows of a short complex image, whose parts are all below 2^32 through the
+// one-dimensional calls instead (fewRows, complexFew, fewColumns).
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -767,17 +768,16 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build: the FFT's columns of a wide image in groups from the rows' first
     // 64-byte boundary, see lineHead; the columns before it a group of their own, with the sums
-    // of the groups of two chunks that the AVX-512 build runs them in. Both calls place their
-    // work area alike, as the groups of two chunks take it whatever their count, so the second
-    // runs whenever the first has; each column keeps the bits of its own transform.)
+    // of the groups of two chunks, as every group of one chunk takes them (see fftColumns). Both
+    // calls place their work area alike, as the groups of two chunks take it whatever their
+    // count, so the second runs whenever the first has; each column keeps the bits of its own
+    // transform.)
     if constexpr (Fam::kPow2) {
         const s64 head = lineHead(pDst, dstStep, Wc, H);
         bool headDone = false;
-        if (head) {
-            const fft::WidePass wide;
+        if (head)
             headDone = columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, head, pDst, dstStep, pDst, dstStep,
                                               reinterpret_cast<u8*>(B), room);
-        }
         if (headDone) {
             Complex32fc* rest = at(pDst, dstStep, 0, 8 * head);
             columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc - head, rest, dstStep, rest, dstStep,
