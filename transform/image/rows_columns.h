@@ -246,13 +246,14 @@ bool fewRowsInTurn(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
     return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
 }
 
-#ifndef ZOT_EMULATED_AVX512
-// (the AVX-512 build) Whether the first `floats` floats of `len` rows from base, `step` bytes
-// apart (any alignment), are all below 2^32: as one run when the rows are contiguous.
+// Whether the first `floats` floats of `len` rows from base, `step` bytes apart (any alignment),
+// are all below 2^32: as one run when the rows are contiguous.
 inline bool runsBelow32(const void* base, s64 step, s64 len, s64 floats) {
     if (step == 4 * floats) return partsBelow32(base, len * floats);
     return rowsBelow32(base, step, int(len), floats);
 }
+
+#ifndef ZOT_EMULATED_AVX512
 // The same for the few complex columns (fewer than four) of a layout that columnGroups takes.
 inline bool fewColumnsBelow32(const void* base, s64 step, s64 len, fft::ColumnLayout l, s64 count) {
     if (l.P == 1) return runsBelow32(base, step, len, 2 * count);
@@ -701,15 +702,23 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: the DFT's column through the batched kernel where it covers the
         // length, keeping the NaN a column of a wider image keeps where two meet; but for a
-        // column whose parts are all below 2^32, see fewColumns. The FFT's column through its
-        // one-dimensional call, as in the AVX-512 build: eight times faster than the batched
-        // kernel on one column, and with the AVX-512 build's NaN where two meet.)
+        // column whose parts are all below 2^32, see fewColumns. The FFT's column as in the
+        // AVX-512 build, below.)
         if constexpr (!Fam::kPow2)
             if ((!Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(s, sStep, H, 1)) &&
                 columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
                                        reinterpret_cast<u8*>(B), room))
                 return StatusOk;
 #endif
+        // (the FFT's column that can meet a NaN through the batched kernel, as a wider image's
+        // columns: where two NaNs meet, its one-dimensional call keeps other NaNs at some
+        // lengths; one whose parts are all below 2^32 through the one-dimensional call, which
+        // gives the same bits and flags there and is eight times faster than the batched kernel
+        // on one column)
+        if constexpr (Fam::kPow2)
+            if (!runsBelow32(s, sStep, H, 2) && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst,
+                                                                       dstStep, reinterpret_cast<u8*>(B), room))
+                return StatusOk;
         if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
             return call(s, pDst, colSpec, reinterpret_cast<u8*>(B));
         const s64 off = 0;
