@@ -513,20 +513,33 @@ template <bool Inv>
 #endif
 
 #ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) The most bytes of stack the area of a group of one chunk on the 16-lane
+// kernel takes (512 values), as the image passes take theirs; a larger one is a heap block.
+constexpr s64 kWideStack = 65536;
+template <bool Inv>
+[[gnu::noinline]] void wideOnStack(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* s, s64 sStep, char* d,
+                                   s64 dStep) {
+    alignas(64) std::uint8_t local[kWideStack];
+    run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, reinterpret_cast<float*>(local), nullptr);
+}
 // (the AVX-512 build) A group of one chunk or fewer of more than 64 values that can meet a NaN (a
 // part at or above 2^32, an infinity or a NaN) on the 16-lane kernel, the lanes past `lanes`
-// neither read nor written, its area of two chunks in a heap block: where two NaNs meet, the
-// 8-lane kernel keeps other NaNs than the 16-lane one, which the groups of a wide image take, so
-// that a column kept other NaNs in a narrow image (or the last group of a wide one) than in the
-// body. Groups whose parts are all below 2^32 stay on the 8-lane kernel: no NaN can come up
-// there, and both give the same bits and flags. False, with nothing done, for those and when the
-// heap refuses the block.
+// neither read nor written, its area of two chunks on the stack or in a heap block: where two
+// NaNs meet, the 8-lane kernel keeps other NaNs than the 16-lane one, which the groups of a wide
+// image take, so that a column kept other NaNs in a narrow image (or the last group of a wide
+// one) than in the body. Groups whose parts are all below 2^32 stay on the 8-lane kernel: no NaN
+// can come up there, and both give the same bits and flags. False, with nothing done, for those
+// and when the heap refuses the block.
 template <bool Inv>
 [[gnu::noinline]] bool shortGroupWide(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* s, s64 sStep,
                                       char* d, s64 dStep) {
     if (xform::groupBelow32(s, sStep, s64(1) << sp->order, layout.P, layout.K, lanes)) return false;
-    std::unique_ptr<std::uint8_t[]> heap(
-        new (std::nothrow) std::uint8_t[std::size_t(batchWorkBytes(sp, layout, 2 * batchChunkLanes(layout)) + 64)]);
+    const s64 need = batchWorkBytes(sp, layout, 2 * batchChunkLanes(layout));
+    if (need <= kWideStack) {
+        wideOnStack<Inv>(sp, layout, lanes, s, sStep, d, dStep);
+        return true;
+    }
+    std::unique_ptr<std::uint8_t[]> heap(new (std::nothrow) std::uint8_t[std::size_t(need + 64)]);
     if (!heap) return false;
     run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, reinterpret_cast<float*>(align64(heap.get())), nullptr);
     return true;

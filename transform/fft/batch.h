@@ -38,7 +38,8 @@ std::int64_t batchWorkBytes(const FftSpec1D* spec, ColumnLayout layout, int lane
 // The caller has checked batchCovers. Where two NaNs meet, a sequence keeps the NaN it keeps in a
 // call of more than one chunk, whatever the count and its place in the call (the AVX-512 build: a
 // call of one chunk or fewer of more than 64 values whose parts are not all below 2^32 runs on
-// 16-lane vectors, its area in a heap block of its own; 8-lane ones when the heap refuses it).
+// 16-lane vectors, its area on the stack up to 512 values, else in a heap block of its own;
+// 8-lane ones when the heap refuses it).
 template <bool Inv>
 void fftColumns(const FftSpec1D* spec, ColumnLayout layout, int lanes, const void* src,
                 std::int64_t sStep, void* dst, std::int64_t dStep, float* work,
