@@ -1817,15 +1817,15 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
                            [](bool, const std::vector<float>&, const std::vector<std::vector<Val>>&, int) {});
 }
 
-// Where two NaNs meet in the column of an image one value wide, 2 to 64 values (both release
-// builds): the column takes the radix-2 kernel of the one-dimensional transform, whose sums
-// a + t keep t's NaN in every stage (a the butterfly's upper value, t its lower one B times the
-// twiddle) and whose differences a - t keep a's. t's real part is c B.r - s B.i and its
-// imaginary part c B.i + s B.r, each keeping the NaN of its B part first: the product's
-// negation folded into the fused operation leaves the NaN's sign as it was. Every pair of the 2n
-// parts of a column carries two NaNs of either sign whose payloads name the pair and the part.
-// (The portable build sent this column through the batched columns kernel, whose stages keep
-// a's NaN in some sums.)
+// Where two NaNs meet in the one-dimensional transform of a column, 2 to 64 values (both release
+// builds): the radix-2 kernel, whose sums a + t keep t's NaN in every stage (a the butterfly's
+// upper value, t its lower one B times the twiddle) and whose differences a - t keep a's. t's
+// real part is c B.r - s B.i and its imaginary part c B.i + s B.r, each keeping the NaN of its B
+// part first: the product's negation folded into the fused operation leaves the NaN's sign as it
+// was. Every pair of the 2n parts of a column carries two NaNs of either sign whose payloads name
+// the pair and the part. (The batched columns kernel, which the column of an image one value
+// wide takes where a NaN can come up, keeps a's NaN in some sums; see
+// NaNOfAColumnAsInAGroupOfSixteen.)
 TEST(Fft2dColumns, OneColumnKeepsTheNaNOfTheTwiddledValue) {
     ZT_ORDER_OF_THE_RELEASE_BUILDS();
     const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
@@ -1833,7 +1833,7 @@ TEST(Fft2dColumns, OneColumnKeepsTheNaNOfTheTwiddledValue) {
     std::uniform_real_distribution<float> u(-1, 1);
     for (int order = 1; order <= 6; ++order) {
         const int n = 1 << order;
-        FftSpec2 one(0, order, false);
+        Spec1 line(false, n, 8, false);
         for (bool inv : {false, true}) {
             int pairs = 0, mixed = 0;
             for (int p = 0; p < 2 * n; ++p)
@@ -1856,10 +1856,8 @@ TEST(Fft2dColumns, OneColumnKeepsTheNaNOfTheTwiddledValue) {
                             x[i] = {either(t.r, a.r), either(t.i, a.i)};
                             x[i + span] = {either(a.r, t.r), either(a.i, t.i)};
                         }
-                    ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
-                                  reinterpret_cast<const Complex32fc*>(col.data()), 8, reinterpret_cast<Complex32fc*>(out.data()), 8,
-                                  one.sp(), one.work.data()),
-                              StatusOk);
+                    out = col;
+                    line.c(inv, out);
                     bool a = false, b = false;
                     for (int y = 0; y < n; ++y) {
                         const NanTag gr = nanTag(out[2 * y]), gi = nanTag(out[2 * y + 1]);
@@ -2095,9 +2093,11 @@ TEST(Fft2dRows, RealRecombinationKeepsTheStatedNaN) {
 // the NaN its formula names (a + b keeps a's; a - b keeps a's; no sign changes). Column 0 of a W x
 // H image holds the NaN P (positive) at x(p) and Q (negative) at x(q), in the same part, every
 // other value finite; the rows' transforms carry each to column 0's bin as it was, and output part
-// X(k) of that column must hold the one named. W = 1 takes the one-dimensional kernel, W = 2 the
-// batched column kernel on 8 lanes, W = 16 the one on 16 lanes (in the portable build two chunks of
-// 8, or the whole-chunk kernel at 128 values). The sums:
+// X(k) of that column must hold the one named. W = 16 takes the batched column kernel on 16 lanes
+// (in the portable build two chunks of 8, or the whole-chunk kernel at 128 values), and so do
+// W = 1 and W = 2, whose columns can meet a NaN (the 8-lane kernel, which a group of one chunk
+// takes where no NaN can come up, orders some sums otherwise); the one-dimensional kernel, which
+// the column of W = 1 takes where no NaN can come up, is checked on that column. The sums:
 //  - first pass of radix 4 at N = 256, a = x(j), c = x(j + N/2): x(5) and x(133) meet first in
 //    s0 = a + c (the one-dimensional kernel and 16 lanes, P) or c + a (8 lanes, Q); every path to
 //    X(0) goes through s0 (y0 = s0 + s1), the other sums there being with finite values.
@@ -2116,15 +2116,16 @@ TEST(Fft2dColumns, FirstMeetingOfTwoNaNsKeepsTheNamedOne) {
         int W, H, p, q;
         bool imag;
         int kFwd, kInv;  // the output value checked, forward and inverse
-        bool keepsP;
+        bool keepsP;     // the image's (the batched kernel's on 16 lanes)
+        bool lineKeepsP; // the one-dimensional kernel's, for W = 1
     };
     const Case cases[] = {
-        {1, 256, 5, 133, false, 0, 0, true},  {2, 256, 5, 133, false, 0, 0, false},
-        {16, 256, 5, 133, true, 0, 0, true},  {16, 128, 5, 69, true, 0, 0, true},
-        {1, 128, 0, 2, false, 16, 112, true}, {2, 128, 0, 2, false, 16, 112, true},
-        {16, 128, 0, 2, false, 16, 112, true}, {1, 128, 0, 4, false, 0, 0, true},
-        {2, 128, 0, 4, false, 0, 0, false},   {16, 128, 0, 4, false, 0, 0, false},
-        {2, 128, 3, 7, true, 0, 0, true},     {16, 128, 3, 7, true, 0, 0, true},
+        {1, 256, 5, 133, false, 0, 0, true, true},    {2, 256, 5, 133, false, 0, 0, true, false},
+        {16, 256, 5, 133, true, 0, 0, true, false},   {16, 128, 5, 69, true, 0, 0, true, false},
+        {1, 128, 0, 2, false, 16, 112, true, true},   {2, 128, 0, 2, false, 16, 112, true, false},
+        {16, 128, 0, 2, false, 16, 112, true, false}, {1, 128, 0, 4, false, 0, 0, false, true},
+        {2, 128, 0, 4, false, 0, 0, false, false},    {16, 128, 0, 4, false, 0, 0, false, false},
+        {2, 128, 3, 7, true, 0, 0, true, false},      {16, 128, 3, 7, true, 0, 0, true, false},
     };
     const std::uint32_t P = 0x7FC0A00Au, Q = 0xFFC0B00Bu;
     std::mt19937 rng(5454);
@@ -2150,6 +2151,13 @@ TEST(Fft2dColumns, FirstMeetingOfTwoNaNsKeepsTheNamedOne) {
             EXPECT_EQ(got, c.keepsP ? P : Q) << c.W << " x " << c.H << (inv ? " inverse" : " forward") << ", NaNs at "
                                              << c.p << " and " << c.q << (c.imag ? " (imaginary)" : " (real)") << ", value "
                                              << k << std::hex << ": " << got;
+            if (c.W != 1) continue;
+            Spec1 line(false, c.H, 8, false);
+            line.c(inv, img);
+            std::memcpy(&got, &img[std::size_t(rowFloats) * k + c.imag], 4);
+            EXPECT_EQ(got, c.lineKeepsP ? P : Q) << "one-dimensional " << c.H << (inv ? " inverse" : " forward") << ", NaNs at "
+                                                 << c.p << " and " << c.q << (c.imag ? " (imaginary)" : " (real)") << ", value "
+                                                 << k << std::hex << ": " << got;
         }
 }
 
