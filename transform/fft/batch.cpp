@@ -522,18 +522,25 @@ template <bool Inv>
     alignas(64) std::uint8_t local[kWideStack];
     run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, reinterpret_cast<float*>(local), nullptr);
 }
-// (the AVX-512 build) A group of one chunk or fewer of more than 64 values that can meet a NaN (a
-// part at or above 2^32, an infinity or a NaN) on the 16-lane kernel, the lanes past `lanes`
-// neither read nor written, its area of two chunks on the stack or in a heap block: where two
-// NaNs meet, the 8-lane kernel keeps other NaNs than the 16-lane one, which the groups of a wide
-// image take, so that a column kept other NaNs in a narrow image (or the last group of a wide
-// one) than in the body. Groups whose parts are all below 2^32 stay on the 8-lane kernel: no NaN
-// can come up there, and both give the same bits and flags. False, with nothing done, for those
-// and when the heap refuses the block.
+#endif
+// A group of one chunk or fewer of more than 64 values that can meet a NaN (a part at or above
+// 2^32, an infinity or a NaN) with the sums of the 16-lane kernel: where two NaNs meet, the 8-lane
+// kernel keeps other NaNs than the 16-lane one, which the groups of a wide image take, so that a
+// column kept other NaNs in a narrow image (or the last group of a wide one) than in the body.
+// The AVX-512 build runs it on the 16-lane kernel, the lanes past `lanes` neither read nor
+// written, its area of two chunks on the stack or in a heap block; the portable build on 8 lanes
+// with the 16-lane kernels' sums, in the area given (which the image passes place as for two
+// chunks). Groups whose parts are all below 2^32 stay on the 8-lane form: no NaN can come up
+// there, and both give the same bits and flags. False, with nothing done, for those and when the
+// heap refuses the block.
 template <bool Inv>
 [[gnu::noinline]] bool shortGroupWide(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* s, s64 sStep,
-                                      char* d, s64 dStep) {
+                                      char* d, s64 dStep, float* work, float* work2) {
     if (xform::groupBelow32(s, sStep, s64(1) << sp->order, layout.P, layout.K, lanes)) return false;
+#ifdef ZOT_EMULATED_AVX512
+    run<__m256, Inv, true>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+#else
+    (void)work, (void)work2;
     const s64 need = batchWorkBytes(sp, layout, 2 * batchChunkLanes(layout));
     if (need <= kWideStack) {
         wideOnStack<Inv>(sp, layout, lanes, s, sStep, d, dStep);
@@ -542,9 +549,9 @@ template <bool Inv>
     std::unique_ptr<std::uint8_t[]> heap(new (std::nothrow) std::uint8_t[std::size_t(need + 64)]);
     if (!heap) return false;
     run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, reinterpret_cast<float*>(align64(heap.get())), nullptr);
+#endif
     return true;
 }
-#endif
 
 template <bool Inv>
 void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void* src, s64 sStep,
@@ -573,15 +580,8 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
     }
 #endif
     if (lanes <= perChunk) {
-#ifdef ZOT_EMULATED_AVX512
-        // (the portable build: with the sums of the 16-lane kernels, which the AVX-512 build's
-        // groups of one chunk that can meet a NaN take, see shortGroupWide; for other values
-        // the order of a sum's sources makes no difference)
-        run<__m256, Inv, true>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
-#else
-        if (sp->order > kSmallOrder && shortGroupWide<Inv>(sp, layout, lanes, s, sStep, d, dStep)) return;
+        if (sp->order > kSmallOrder && shortGroupWide<Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2)) return;
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
-#endif
 #ifdef ZOT_EMULATED_AVX512
     } else if (perChunk == 8 && sp->order == 7 && !work2 && layout.P == 1 && layout.K == 1) {
         // (128 values: whole chunks by columns128.cpp's kernel, one chunk after the other)

@@ -36,10 +36,10 @@ std::int64_t batchWorkBytes(const FftSpec1D* spec, ColumnLayout layout, int lane
 // is written. Scaled as the specification's flag says for the direction. work: a 64-byte-aligned
 // area of batchWorkBytes bytes, or, when work2 is given, two such areas of half that size each.
 // The caller has checked batchCovers. Where two NaNs meet, a sequence keeps the NaN it keeps in a
-// call of more than one chunk, whatever the count and its place in the call (the AVX-512 build: a
-// call of one chunk or fewer of more than 64 values whose parts are not all below 2^32 runs on
-// 16-lane vectors, its area on the stack up to 512 values, else in a heap block of its own;
-// 8-lane ones when the heap refuses it).
+// call of more than one chunk, whatever the count and its place in the call: a call of one chunk
+// or fewer of more than 64 values whose parts are not all below 2^32 takes the sums of the 16-lane
+// kernels (the AVX-512 build: on 16-lane vectors, its area on the stack up to 512 values, else in
+// a heap block of its own; 8-lane ones when the heap refuses it).
 template <bool Inv>
 void fftColumns(const FftSpec1D* spec, ColumnLayout layout, int lanes, const void* src,
                 std::int64_t sStep, void* dst, std::int64_t dStep, float* work,

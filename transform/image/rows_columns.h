@@ -777,7 +777,7 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build: the FFT's columns of a wide image in groups from the rows' first
     // 64-byte boundary, see lineHead; the columns before it a group of their own, with the sums
-    // of the groups of two chunks, as every group of one chunk takes them (see fftColumns). Both
+    // of the groups of two chunks where it can meet a NaN, see fftColumns. Both
     // calls place their work area alike, as the groups of two chunks take it whatever their
     // count, so the second runs whenever the first has; each column keeps the bits of its own
     // transform.)
