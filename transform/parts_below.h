@@ -116,6 +116,34 @@ inline bool partsBelow32x16(const void* p, s64 count) {
     const __m512i all = _mm512_max_epu32(_mm512_max_epu32(m0, m1), _mm512_max_epu32(m2, m3));
     return _mm512_cmpge_epu32_mask(all, _mm512_set1_epi32(0x4f800000)) == 0;
 }
+#else
+// (the portable build) maskedRowsBelow32 by masked 32-byte loads, one for each eight floats of a
+// row that hold a float of `floats`, none of the floats outside them read.
+inline bool maskedRowsBelow32(const void* p, s64 step, s64 rows, std::uint32_t floats) {
+    const __m256i abs = _mm256_set1_epi32(0x7fffffff);
+    const __m256i lanes = _mm256_setr_epi32(31, 30, 29, 28, 27, 26, 25, 24);
+    __m256i mask[4], most[2] = {_mm256_setzero_si256(), _mm256_setzero_si256()};
+    for (int k = 0; k < 4; ++k)
+        mask[k] = _mm256_srai_epi32(_mm256_sllv_epi32(_mm256_set1_epi32(int(floats >> 8 * k)), lanes), 31);
+    const char* b = static_cast<const char*>(p);
+    for (s64 r = 0; r < rows; ++r, b += step)
+        for (int k = 0; k < 4; ++k)
+            if (floats >> 8 * k & 0xffu)
+                most[k & 1] = _mm256_max_epu32(
+                    most[k & 1], _mm256_and_si256(_mm256_maskload_epi32(reinterpret_cast<const int*>(b + 32 * k), mask[k]), abs));
+    const __m256i big = _mm256_cmpgt_epi32(_mm256_max_epu32(most[0], most[1]), _mm256_set1_epi32(0x4f7fffff));
+    return _mm256_testz_si256(big, big);
+}
 #endif
+
+// maskedRowsBelow32 for a group of up to eight complex columns of `rows` values whose real parts
+// lie at float 2P (e / K) + e % K of each row (column e of the group) and their imaginary parts P
+// floats later, as the batched column kernels take them: the group's own floats, below 32 for
+// eight columns of any layout (P up to 4).
+inline bool groupBelow32(const void* p, s64 step, s64 rows, int P, int K, int lanes) {
+    std::uint32_t floats = 0;
+    for (int e = 0; e < lanes; ++e) floats |= 0x1u << (2 * P * (e / K) + e % K) | 0x1u << (2 * P * (e / K) + e % K + P);
+    return maskedRowsBelow32(p, step, rows, floats);
+}
 
 }  // namespace zot::xform

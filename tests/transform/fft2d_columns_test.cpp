@@ -1349,79 +1349,81 @@ TEST(Dft2dColumns, NaNOfAColumnAsInTheBody) {
 // The row pass carries each to every value of its row (the only NaN there), so every complex
 // column of the column pass holds p1 at y1 and p2 at y2 and nothing else that is not finite:
 // each output keeps p1 or p2 as the column kernel's order says, the same in every column of every
-// image of that height. Complex images forward and inverse, real images (one and four channels)
-// forward, against column 0 of a complex image 40 wide (a group of sixteen): widths of one group
-// of 4 to 8 columns (or channel pairs) and of groups of sixteen and a last one of up to eight.
+// image of that height. Complex images forward and inverse, real images (every layout) forward,
+// against column 0 of a complex image 32 wide (the DFT's: 40), a group of sixteen: widths
+// of one group of up to eight columns (or channel pairs), one column included, and of groups of
+// sixteen and a last one of up to eight. `kinds`: the family's complex, C1, C3, C4 and AC4 kinds.
+void expectBodysPayloads(const Kind* kinds, int H, std::initializer_list<int> widths) {
+    const std::uint32_t p1 = 0x1234, p2 = 0x2345;
+    const int y1 = 1 % H, y2 = (H / 2 + 1) % H == y1 ? 0 : (H / 2 + 1) % H;
+    const bool fft = !kinds[0].dft;
+    for (bool inv : {false, true}) {
+        // the output of an image of kind k, W pixels a row
+        auto image = [&](const Kind& k, int W) {
+            std::vector<zot8u> sb, ib, wb;
+            int s = 0, i = 0, w = 0;
+            EXPECT_EQ(k.size(W, H, 2, &s, &i, &w), StatusOk);
+            sb.resize(s + 64), ib.resize(i + 1), wb.resize(w + 64);
+            zot8u* sp = zot::fft::align64(sb.data());
+            EXPECT_EQ(k.init(W, H, 2, sp, ib.data()), StatusOk);
+            const int rf = k.P * W;
+            std::vector<float> src(std::size_t(rf) * H), dst(src.size());
+            for (std::size_t q = 0; q < src.size(); ++q) src[q] = float(int(q * 7919 % 2001) - 1000) / 3.0f;
+            for (int x = 0; x < rf; ++x) {
+                const std::uint32_t a = 0x7FC00000u | p1, b = 0x7FC00000u | p2;
+                std::memcpy(&src[std::size_t(rf) * y1 + x], &a, 4);
+                std::memcpy(&src[std::size_t(rf) * y2 + x], &b, 4);
+            }
+            EXPECT_EQ((inv ? k.inv : k.fwd)(src.data(), 4 * rf, dst.data(), 4 * rf, sp, zot::fft::align64(wb.data())), StatusOk);
+            return dst;
+        };
+        // which of p1 (1), p2 (2) or neither (0) each part of a column keeps, parts at floats fr, fr + d of the rows
+        auto pattern = [&](const std::vector<float>& o, int rf, int fr, int d) {
+            std::vector<int> got;
+            for (int y = 0; y < H; ++y)
+                for (int q : {fr, fr + d}) {
+                    std::uint32_t v;
+                    std::memcpy(&v, &o[std::size_t(rf) * y + q], 4);
+                    got.push_back((v & 0x3FFFFFu) == p1 ? 1 : (v & 0x3FFFFFu) == p2 ? 2 : 0);
+                }
+            return got;
+        };
+        const int wide = fft ? 32 : 40;
+        const std::vector<int> body = pattern(image(kinds[0], wide), 2 * wide, 0, 1);
+        ASSERT_EQ(std::count(body.begin(), body.end(), 0), 0);
+        for (int kind = 0; kind < 5; ++kind) {
+            const Kind& k = kinds[kind];
+            const bool real = k.K > 0;
+            if (real && inv) continue;   // (the real inverse takes its columns first)
+            for (int W : widths) {
+                const int cols = real ? k.K * ((W - 1) / 2) : W;
+                const std::vector<float> o = image(k, W);
+                const int rf = k.P * W;
+                for (int e = 0; e < cols; ++e) {
+                    // complex column e: pixel e; or channel e % K of the pair of pixels 2 (e / K) + 1, 2 (e / K) + 2
+                    const int fr = real ? k.P * (1 + 2 * (e / k.K)) + e % k.K : 2 * e;
+                    EXPECT_EQ(pattern(o, rf, fr, real ? k.P : 1), body)
+                        << k.name << ", " << H << " rows" << (inv ? " inverse" : " forward") << ", width " << W << ": column " << e;
+                }
+            }
+        }
+    }
+}
+
+// The DFT's own kernels, and (64 values and more) the FFT's, which the DFT takes for a power of two.
 TEST(Dft2dColumns, NaNRowsKeepTheBodysPayloadsInEveryColumn) {
 #ifdef ZOT_EMULATED_AVX512
     ZT_NAN_ORDER_OF_THE_PORTABLE_RELEASE_BUILD();
 #endif
-    const std::uint32_t p1 = 0x1234, p2 = 0x2345;
-    struct Kind {
-        bool real;
-        int P, K;
-    };
-    for (int H : {21, 22, 26, 44, 52, 120, 299})
-        for (bool inv : {false, true}) {
-            const int y1 = 1, y2 = H / 2 + 1;
-            // the output of an image of `kind`, W pixels a row
-            auto image = [&](Kind kind, int W) {
-                std::vector<zot8u> sb, ib, wb;
-                int s = 0, i = 0, w = 0;
-                EXPECT_EQ((kind.real ? zotiDFTGetSize_R_32f : zotiDFTGetSize_C_32fc)({W, H}, 2, 0, &s, &i, &w), StatusOk);
-                sb.resize(s + 64), ib.resize(i + 1), wb.resize(w + 64);
-                zot8u* sp = zot::fft::align64(sb.data());
-                EXPECT_EQ((kind.real ? zotiDFTInit_R_32f : zotiDFTInit_C_32fc)({W, H}, 2, 0, sp, ib.data()), StatusOk);
-                const int rf = (kind.real ? kind.P : 2) * W;
-                std::vector<float> src(std::size_t(rf) * H), dst(src.size());
-                for (std::size_t k = 0; k < src.size(); ++k) src[k] = float(int(k * 7919 % 2001) - 1000) / 3.0f;
-                for (int x = 0; x < rf; ++x) {
-                    const std::uint32_t a = 0x7FC00000u | p1, b = 0x7FC00000u | p2;
-                    std::memcpy(&src[std::size_t(rf) * y1 + x], &a, 4);
-                    std::memcpy(&src[std::size_t(rf) * y2 + x], &b, 4);
-                }
-                StatusCode st;
-                if (!kind.real)
-                    st = (inv ? zotiDFTInv_CToC_32fc_C1R : zotiDFTFwd_CToC_32fc_C1R)(reinterpret_cast<const Complex32fc*>(src.data()), 4 * rf,
-                                                                                    reinterpret_cast<Complex32fc*>(dst.data()), 4 * rf,
-                                                                                    reinterpret_cast<const DftSpec2D*>(sp), zot::fft::align64(wb.data()));
-                else
-                    st = (kind.P == 1 ? zotiDFTFwd_RToPack_32f_C1R : zotiDFTFwd_RToPack_32f_C4R)(src.data(), 4 * rf, dst.data(), 4 * rf,
-                                                                                                 reinterpret_cast<const DftSpec2D*>(sp),
-                                                                                                 zot::fft::align64(wb.data()));
-                EXPECT_EQ(st, StatusOk);
-                return dst;
-            };
-            // which of p1 (1), p2 (2) or neither (0) each part of a column keeps, parts at floats fr, fr + d of the rows
-            auto pattern = [&](const std::vector<float>& o, int rf, int fr, int d) {
-                std::vector<int> k;
-                for (int y = 0; y < H; ++y)
-                    for (int q : {fr, fr + d}) {
-                        std::uint32_t v;
-                        std::memcpy(&v, &o[std::size_t(rf) * y + q], 4);
-                        k.push_back((v & 0x3FFFFFu) == p1 ? 1 : (v & 0x3FFFFFu) == p2 ? 2 : 0);
-                    }
-                return k;
-            };
-            const std::vector<int> body = pattern(image({false, 1, 1}, 40), 80, 0, 1);
-            ASSERT_EQ(std::count(body.begin(), body.end(), 0), 0);
-            for (const Kind kind : {Kind{false, 1, 1}, Kind{true, 1, 1}, Kind{true, 4, 4}}) {
-                if (kind.real && inv) continue;   // (the real inverse takes its columns first)
-                for (int W : {4, 6, 8, 9, 13, 17, 24, 39}) {
-                    const int cols = kind.real ? kind.K * ((W - 1) / 2) : W;
-                    if (cols < 4) continue;
-                    const std::vector<float> o = image(kind, W);
-                    const int rf = (kind.real ? kind.P : 2) * W;
-                    for (int e = 0; e < cols; ++e) {
-                        // complex column e: pixel e; or channel e % K of the pair of pixels 2 (e / K) + 1, 2 (e / K) + 2
-                        const int fr = kind.real ? kind.P * (1 + 2 * (e / kind.K)) + e % kind.K : 2 * e;
-                        EXPECT_EQ(pattern(o, rf, fr, kind.real ? kind.P : 1), body)
-                            << H << (inv ? " inverse" : " forward") << (kind.real ? " real, channels " : " complex, channels ") << kind.P
-                            << ", width " << W << ": column " << e;
-                    }
-                }
-            }
-        }
+    for (int H : {21, 22, 26, 44, 52, 120, 299, 64, 128, 2048}) expectBodysPayloads(kDft, H, {1, 2, 3, 4, 6, 8, 9, 13, 17, 24, 39});
+}
+// The FFT's kernels: of up to 64 values (one kernel on 8 and 16 lanes), of 128 to 1,024 (the
+// 8-lane kernel of a group of one chunk sums otherwise than the 16-lane one) and more (the
+// 16-lane groups of a narrow tall image, see tallColumns); two values and more than 1,024 on
+// one column (the one-dimensional call keeps other NaNs).
+TEST(Fft2dColumns, NaNRowsKeepTheBodysPayloadsInEveryColumn) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
+    for (int H : {2, 16, 64, 128, 1024, 2048}) expectBodysPayloads(kFft, H, {1, 2, 4, 8, 16, 64});
 }
 
 #ifndef ZOT_EMULATED_AVX512
@@ -1674,17 +1676,19 @@ void fftColumnsBody(const FftSpec2D* sp, float* img, std::int64_t step, int coun
                                                           step, img, step, zot::fft::align64(work.data()), room)));
 }
 
-// The column of an image one value wide, NaNs in it, has the bits of the one-dimensional
-// transform of that column, in both builds: 4 to 1024 values, two NaNs of either sign in each of
-// sixteen columns (a part or both parts of a value), each column an image of its own.
-TEST(Fft2dColumns, NaNOfAColumnAsInOneDimension) {
+// The column of an image one value wide, NaNs in it, has the bits of the same column among sixteen
+// through the column pass (a wide image's group), in both builds: where two NaNs meet, the
+// one-dimensional transform keeps other NaNs at some lengths.
+// 2 to 2,048 values, two NaNs of either sign in each of sixteen columns (a part or both parts of
+// a value), each column an image of its own and column l of a plane of sixteen random columns.
+TEST(Fft2dColumns, NaNOfAColumnAsInAGroupOfSixteen) {
+    ZT_ORDER_OF_THE_RELEASE_BUILDS();
     std::mt19937 rng(3233);
     std::uniform_real_distribution<float> u(-1, 1);
-    for (int order : {2, 5, 8, 10})
+    for (int order : {1, 2, 5, 8, 10, 11})
         for (bool inv : {false, true}) {
             const int n = 1 << order, cols = 16;
             FftSpec2 one(0, order, false);
-            Spec1 line(false, n, 8, false);
             for (int l = 0; l < cols; ++l) {
                 std::vector<float> col(2 * n);
                 for (float& v : col) v = u(rng);
@@ -1694,13 +1698,15 @@ TEST(Fft2dColumns, NaNOfAColumnAsInOneDimension) {
                     std::memcpy(&col[2 * y + (l & 1)], &b, 4);
                     if (l % 3 == 0) std::memcpy(&col[2 * y + 1 - (l & 1)], &b, 4);
                 }
-                std::vector<float> want(col);
-                line.c(inv, want);
+                std::vector<float> plane(std::size_t(2 * cols) * n);
+                for (float& v : plane) v = u(rng);
+                for (int y = 0; y < n; ++y) std::memcpy(&plane[std::size_t(2 * cols) * y + 2 * l], &col[2 * y], 8);
+                (inv ? fftColumnsBody<true> : fftColumnsBody<false>)(one.at(), plane.data(), 8 * cols, cols, one.work);
                 ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1IR : zotiFFTFwd_CToC_32fc_C1IR)(
                               reinterpret_cast<Complex32fc*>(col.data()), 8, one.sp(), one.work.data()),
                           StatusOk);
                 for (int y = 0; y < n; ++y)
-                    EXPECT_EQ(std::memcmp(&col[2 * y], &want[2 * y], 8), 0)
+                    EXPECT_EQ(std::memcmp(&col[2 * y], &plane[std::size_t(2 * cols) * y + 2 * l], 8), 0)
                         << "order " << order << (inv ? " inverse" : " forward") << " column " << l << " value " << y;
             }
         }
@@ -1811,15 +1817,15 @@ TEST(Fft2dColumns, SixtyFourValuesKeepTheStatedNaN) {
                            [](bool, const std::vector<float>&, const std::vector<std::vector<Val>>&, int) {});
 }
 
-// Where two NaNs meet in the column of an image one value wide, 2 to 64 values (both release
-// builds): the column takes the radix-2 kernel of the one-dimensional transform, whose sums
-// a + t keep t's NaN in every stage (a the butterfly's upper value, t its lower one B times the
-// twiddle) and whose differences a - t keep a's. t's real part is c B.r - s B.i and its
-// imaginary part c B.i + s B.r, each keeping the NaN of its B part first: the product's
-// negation folded into the fused operation leaves the NaN's sign as it was. Every pair of the 2n
-// parts of a column carries two NaNs of either sign whose payloads name the pair and the part.
-// (The portable build sent this column through the batched columns kernel, whose stages keep
-// a's NaN in some sums.)
+// Where two NaNs meet in the one-dimensional transform of a column, 2 to 64 values (both release
+// builds): the radix-2 kernel, whose sums a + t keep t's NaN in every stage (a the butterfly's
+// upper value, t its lower one B times the twiddle) and whose differences a - t keep a's. t's
+// real part is c B.r - s B.i and its imaginary part c B.i + s B.r, each keeping the NaN of its B
+// part first: the product's negation folded into the fused operation leaves the NaN's sign as it
+// was. Every pair of the 2n parts of a column carries two NaNs of either sign whose payloads name
+// the pair and the part. (The batched columns kernel, which the column of an image one value
+// wide takes where a NaN can come up, keeps a's NaN in some sums; see
+// NaNOfAColumnAsInAGroupOfSixteen.)
 TEST(Fft2dColumns, OneColumnKeepsTheNaNOfTheTwiddledValue) {
     ZT_ORDER_OF_THE_RELEASE_BUILDS();
     const auto either = [](NanTag first, NanTag second) { return first >= 0 ? first : second; };
@@ -1827,7 +1833,7 @@ TEST(Fft2dColumns, OneColumnKeepsTheNaNOfTheTwiddledValue) {
     std::uniform_real_distribution<float> u(-1, 1);
     for (int order = 1; order <= 6; ++order) {
         const int n = 1 << order;
-        FftSpec2 one(0, order, false);
+        Spec1 line(false, n, 8, false);
         for (bool inv : {false, true}) {
             int pairs = 0, mixed = 0;
             for (int p = 0; p < 2 * n; ++p)
@@ -1850,10 +1856,8 @@ TEST(Fft2dColumns, OneColumnKeepsTheNaNOfTheTwiddledValue) {
                             x[i] = {either(t.r, a.r), either(t.i, a.i)};
                             x[i + span] = {either(a.r, t.r), either(a.i, t.i)};
                         }
-                    ASSERT_EQ((inv ? zotiFFTInv_CToC_32fc_C1R : zotiFFTFwd_CToC_32fc_C1R)(
-                                  reinterpret_cast<const Complex32fc*>(col.data()), 8, reinterpret_cast<Complex32fc*>(out.data()), 8,
-                                  one.sp(), one.work.data()),
-                              StatusOk);
+                    out = col;
+                    line.c(inv, out);
                     bool a = false, b = false;
                     for (int y = 0; y < n; ++y) {
                         const NanTag gr = nanTag(out[2 * y]), gi = nanTag(out[2 * y + 1]);
@@ -2089,9 +2093,11 @@ TEST(Fft2dRows, RealRecombinationKeepsTheStatedNaN) {
 // the NaN its formula names (a + b keeps a's; a - b keeps a's; no sign changes). Column 0 of a W x
 // H image holds the NaN P (positive) at x(p) and Q (negative) at x(q), in the same part, every
 // other value finite; the rows' transforms carry each to column 0's bin as it was, and output part
-// X(k) of that column must hold the one named. W = 1 takes the one-dimensional kernel, W = 2 the
-// batched column kernel on 8 lanes, W = 16 the one on 16 lanes (in the portable build two chunks of
-// 8, or the whole-chunk kernel at 128 values). The sums:
+// X(k) of that column must hold the one named. W = 16 takes the batched column kernel on 16 lanes
+// (in the portable build two chunks of 8, or the whole-chunk kernel at 128 values), and so do
+// W = 1 and W = 2, whose columns can meet a NaN (the 8-lane kernel, which a group of one chunk
+// takes where no NaN can come up, orders some sums otherwise); the one-dimensional kernel, which
+// the column of W = 1 takes where no NaN can come up, is checked on that column. The sums:
 //  - first pass of radix 4 at N = 256, a = x(j), c = x(j + N/2): x(5) and x(133) meet first in
 //    s0 = a + c (the one-dimensional kernel and 16 lanes, P) or c + a (8 lanes, Q); every path to
 //    X(0) goes through s0 (y0 = s0 + s1), the other sums there being with finite values.
@@ -2110,15 +2116,16 @@ TEST(Fft2dColumns, FirstMeetingOfTwoNaNsKeepsTheNamedOne) {
         int W, H, p, q;
         bool imag;
         int kFwd, kInv;  // the output value checked, forward and inverse
-        bool keepsP;
+        bool keepsP;     // the image's (the batched kernel's on 16 lanes)
+        bool lineKeepsP; // the one-dimensional kernel's, for W = 1
     };
     const Case cases[] = {
-        {1, 256, 5, 133, false, 0, 0, true},  {2, 256, 5, 133, false, 0, 0, false},
-        {16, 256, 5, 133, true, 0, 0, true},  {16, 128, 5, 69, true, 0, 0, true},
-        {1, 128, 0, 2, false, 16, 112, true}, {2, 128, 0, 2, false, 16, 112, true},
-        {16, 128, 0, 2, false, 16, 112, true}, {1, 128, 0, 4, false, 0, 0, true},
-        {2, 128, 0, 4, false, 0, 0, false},   {16, 128, 0, 4, false, 0, 0, false},
-        {2, 128, 3, 7, true, 0, 0, true},     {16, 128, 3, 7, true, 0, 0, true},
+        {1, 256, 5, 133, false, 0, 0, true, true},    {2, 256, 5, 133, false, 0, 0, true, false},
+        {16, 256, 5, 133, true, 0, 0, true, false},   {16, 128, 5, 69, true, 0, 0, true, false},
+        {1, 128, 0, 2, false, 16, 112, true, true},   {2, 128, 0, 2, false, 16, 112, true, false},
+        {16, 128, 0, 2, false, 16, 112, true, false}, {1, 128, 0, 4, false, 0, 0, false, true},
+        {2, 128, 0, 4, false, 0, 0, false, false},    {16, 128, 0, 4, false, 0, 0, false, false},
+        {2, 128, 3, 7, true, 0, 0, true, false},      {16, 128, 3, 7, true, 0, 0, true, false},
     };
     const std::uint32_t P = 0x7FC0A00Au, Q = 0xFFC0B00Bu;
     std::mt19937 rng(5454);
@@ -2144,6 +2151,13 @@ TEST(Fft2dColumns, FirstMeetingOfTwoNaNsKeepsTheNamedOne) {
             EXPECT_EQ(got, c.keepsP ? P : Q) << c.W << " x " << c.H << (inv ? " inverse" : " forward") << ", NaNs at "
                                              << c.p << " and " << c.q << (c.imag ? " (imaginary)" : " (real)") << ", value "
                                              << k << std::hex << ": " << got;
+            if (c.W != 1) continue;
+            Spec1 line(false, c.H, 8, false);
+            line.c(inv, img);
+            std::memcpy(&got, &img[std::size_t(rowFloats) * k + c.imag], 4);
+            EXPECT_EQ(got, c.lineKeepsP ? P : Q) << "one-dimensional " << c.H << (inv ? " inverse" : " forward") << ", NaNs at "
+                                                 << c.p << " and " << c.q << (c.imag ? " (imaginary)" : " (real)") << ", value "
+                                                 << k << std::hex << ": " << got;
         }
 }
 

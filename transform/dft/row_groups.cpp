@@ -34,11 +34,7 @@ void columnGroup(const std::uint8_t* block, int P, int K, int lanes, const void*
                  std::int64_t dStep, float* work, float* work2, std::int64_t first) {
     if (lanes <= 8) {
         const DftSpec1D* s = spec_of(block);
-        // the floats of the group's values in a row: column e's at 2P (e / K) + e % K and P after it
-        // (below 32 for eight columns of any layout)
-        std::uint32_t floats = 0;
-        for (int e = 0; e < lanes; ++e) floats |= 0x1u << (2 * P * (e / K) + e % K) | 0x1u << (2 * P * (e / K) + e % K + P);
-        if (!xform::maskedRowsBelow32(src, sStep, s->length, floats)) {
+        if (!xform::groupBelow32(src, sStep, s->length, P, K, lanes)) {
             if (!s->primeFact) return columns<Inv>(block, P, K, lanes, src, sStep, dst, dStep, nullptr, nullptr, kSixteenLanes);
             std::unique_ptr<std::uint8_t[]> heap(new (std::nothrow) std::uint8_t[std::size_t(columnsWorkBytes(block, 16) + 64)]);
             if (heap)

@@ -9,6 +9,8 @@
 #include <immintrin.h>
 
 #include <algorithm>
+#include <memory>
+#include <new>
 
 #include "transform/fft/batch_stages.h"
 #include "transform/fft/bitrev.h"
@@ -17,6 +19,7 @@
 #include "transform/fft/stated_sums.h"
 #include "transform/fft/transpose.h"
 #include "transform/fft/twiddle.h"
+#include "transform/parts_below.h"
 #include "simd/first_operand.h"
 #include "simd/lanes.h"
 
@@ -509,13 +512,46 @@ template <bool Inv>
 }
 #endif
 
-#ifdef ZOT_EMULATED_AVX512
-namespace {
-thread_local bool tWidePass = false;
-}  // namespace
-WidePass::WidePass() : before_(tWidePass) { tWidePass = true; }
-WidePass::~WidePass() { tWidePass = before_; }
+#ifndef ZOT_EMULATED_AVX512
+// (the AVX-512 build) The most bytes of stack the area of a group of one chunk on the 16-lane
+// kernel takes (512 values), as the image passes take theirs; a larger one is a heap block.
+constexpr s64 kWideStack = 65536;
+template <bool Inv>
+[[gnu::noinline]] void wideOnStack(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* s, s64 sStep, char* d,
+                                   s64 dStep) {
+    alignas(64) std::uint8_t local[kWideStack];
+    run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, reinterpret_cast<float*>(local), nullptr);
+}
 #endif
+// A group of one chunk or fewer of more than 64 values that can meet a NaN (a part at or above
+// 2^32, an infinity or a NaN) with the sums of the 16-lane kernel: where two NaNs meet, the 8-lane
+// kernel keeps other NaNs than the 16-lane one, which the groups of a wide image take, so that a
+// column kept other NaNs in a narrow image (or the last group of a wide one) than in the body.
+// The AVX-512 build runs it on the 16-lane kernel, the lanes past `lanes` neither read nor
+// written, its area of two chunks on the stack or in a heap block; the portable build on 8 lanes
+// with the 16-lane kernels' sums, in the area given (which the image passes place as for two
+// chunks). Groups whose parts are all below 2^32 stay on the 8-lane form: no NaN can come up
+// there, and both give the same bits and flags. False, with nothing done, for those and when the
+// heap refuses the block.
+template <bool Inv>
+[[gnu::noinline]] bool shortGroupWide(const FftSpec1D* sp, ColumnLayout layout, int lanes, const char* s, s64 sStep,
+                                      char* d, s64 dStep, float* work, float* work2) {
+    if (xform::groupBelow32(s, sStep, s64(1) << sp->order, layout.P, layout.K, lanes)) return false;
+#ifdef ZOT_EMULATED_AVX512
+    run<__m256, Inv, true>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
+#else
+    (void)work, (void)work2;
+    const s64 need = batchWorkBytes(sp, layout, 2 * batchChunkLanes(layout));
+    if (need <= kWideStack) {
+        wideOnStack<Inv>(sp, layout, lanes, s, sStep, d, dStep);
+        return true;
+    }
+    std::unique_ptr<std::uint8_t[]> heap(new (std::nothrow) std::uint8_t[std::size_t(need + 64)]);
+    if (!heap) return false;
+    run<__m512, Inv>(sp, layout, lanes, s, sStep, d, dStep, reinterpret_cast<float*>(align64(heap.get())), nullptr);
+#endif
+    return true;
+}
 
 template <bool Inv>
 void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void* src, s64 sStep,
@@ -544,9 +580,7 @@ void fftColumns(const FftSpec1D* sp, ColumnLayout layout, int lanes, const void*
     }
 #endif
     if (lanes <= perChunk) {
-#ifdef ZOT_EMULATED_AVX512
-        if (tWidePass) return run<__m256, Inv, true>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
-#endif
+        if (sp->order > kSmallOrder && shortGroupWide<Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2)) return;
         run<__m256, Inv>(sp, layout, lanes, s, sStep, d, dStep, work, work2);
 #ifdef ZOT_EMULATED_AVX512
     } else if (perChunk == 8 && sp->order == 7 && !work2 && layout.P == 1 && layout.K == 1) {

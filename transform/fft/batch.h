@@ -35,7 +35,11 @@ std::int64_t batchWorkBytes(const FftSpec1D* spec, ColumnLayout layout, int lane
 // bytes, any alignment) to rows of dst (dStep), which may be src: every row is read before any
 // is written. Scaled as the specification's flag says for the direction. work: a 64-byte-aligned
 // area of batchWorkBytes bytes, or, when work2 is given, two such areas of half that size each.
-// The caller has checked batchCovers.
+// The caller has checked batchCovers. Where two NaNs meet, a sequence keeps the NaN it keeps in a
+// call of more than one chunk, whatever the count and its place in the call: a call of one chunk
+// or fewer of more than 64 values whose parts are not all below 2^32 takes the sums of the 16-lane
+// kernels (the AVX-512 build: on 16-lane vectors, its area on the stack up to 512 values, else in
+// a heap block of its own; 8-lane ones when the heap refuses it).
 template <bool Inv>
 void fftColumns(const FftSpec1D* spec, ColumnLayout layout, int lanes, const void* src,
                 std::int64_t sStep, void* dst, std::int64_t dStep, float* work,
@@ -141,24 +145,6 @@ private:
     std::int64_t from_, shift_, rows_;
     const char* plane_;
     char* tiles_;
-};
-#endif
-
-#ifdef ZOT_EMULATED_AVX512
-// (the portable build: while one lives, the column transforms of at most one chunk that its
-// thread runs take the sums of the 16-lane kernels, for a group that is part of a pass the
-// AVX-512 build runs in groups of two chunks on 16-lane vectors, such as the columns before a
-// wide image's first 64-byte boundary: where two NaNs meet, each column then keeps the NaN it
-// keeps in the AVX-512 build)
-class WidePass {
-public:
-    WidePass();
-    ~WidePass();
-    WidePass(const WidePass&) = delete;
-    WidePass& operator=(const WidePass&) = delete;
-
-private:
-    bool before_;
 };
 #endif
 

@@ -38,10 +38,11 @@
 // convolution) are gathered as above. A buffer of the reported size and at most 64 KB of stack
 // are all the work memory a call takes (the portable build: but for the heap block of the
 // batched rows of a length whose area neither holds, and the stage of rows off their floats'
-// alignment; the AVX-512 build: but for the heap blocks of rows that can meet a NaN, see rowGroup
-// and bodyRows). The portable build sends a few DFT rows or columns, or all the rows of a short
-// complex image, whose parts are all below 2^32 through the one-dimensional calls instead
-// (fewRows, complexFew, fewColumns).
+// alignment; the AVX-512 build: but for the heap blocks of rows and of groups of one chunk of
+// columns that can meet a NaN, see rowGroup, bodyRows, columnGroup and fftColumns; both: but for
+// the tall columns' block, see tallColumns). The portable build sends a few DFT rows or columns,
+// or all the rows of a short complex image, whose parts are all below 2^32 through the
+// one-dimensional calls instead (fewRows, complexFew, fewColumns).
 //
 // Each one-dimensional call moves its work pointer up to 64 bytes itself; the first non-zero
 // status of one is returned at once, the destination left as far as the passes got.
@@ -245,13 +246,14 @@ bool fewRowsInTurn(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
     return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
 }
 
-#ifndef ZOT_EMULATED_AVX512
-// (the AVX-512 build) Whether the first `floats` floats of `len` rows from base, `step` bytes
-// apart (any alignment), are all below 2^32: as one run when the rows are contiguous.
+// Whether the first `floats` floats of `len` rows from base, `step` bytes apart (any alignment),
+// are all below 2^32: as one run when the rows are contiguous.
 inline bool runsBelow32(const void* base, s64 step, s64 len, s64 floats) {
     if (step == 4 * floats) return partsBelow32(base, len * floats);
     return rowsBelow32(base, step, int(len), floats);
 }
+
+#ifndef ZOT_EMULATED_AVX512
 // The same for the few complex columns (fewer than four) of a layout that columnGroups takes.
 inline bool fewColumnsBelow32(const void* base, s64 step, s64 len, fft::ColumnLayout l, s64 count) {
     if (l.P == 1) return runsBelow32(base, step, len, 2 * count);
@@ -700,15 +702,23 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 #ifdef ZOT_EMULATED_AVX512
         // (the portable build: the DFT's column through the batched kernel where it covers the
         // length, keeping the NaN a column of a wider image keeps where two meet; but for a
-        // column whose parts are all below 2^32, see fewColumns. The FFT's column through its
-        // one-dimensional call, as in the AVX-512 build: eight times faster than the batched
-        // kernel on one column, and with the AVX-512 build's NaN where two meet.)
+        // column whose parts are all below 2^32, see fewColumns. The FFT's column as in the
+        // AVX-512 build, below.)
         if constexpr (!Fam::kPow2)
             if ((!Fam::batched(colSpec) || Fam::fftOf(colSpec) || !fewColumns(s, sStep, H, 1)) &&
                 columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst, dstStep,
                                        reinterpret_cast<u8*>(B), room))
                 return StatusOk;
 #endif
+        // (the FFT's column that can meet a NaN through the batched kernel, as a wider image's
+        // columns: where two NaNs meet, its one-dimensional call keeps other NaNs at some
+        // lengths; one whose parts are all below 2^32 through the one-dimensional call, which
+        // gives the same bits and flags there and is eight times faster than the batched kernel
+        // on one column)
+        if constexpr (Fam::kPow2)
+            if (!runsBelow32(s, sStep, H, 2) && columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, 1, s, sStep, pDst,
+                                                                       dstStep, reinterpret_cast<u8*>(B), room))
+                return StatusOk;
         if (sStep == 8 && dstStep == 8 && rowsAligned(s, 8, 1) && rowsAligned(pDst, 8, 1))
             return call(s, pDst, colSpec, reinterpret_cast<u8*>(B));
         const s64 off = 0;
@@ -767,17 +777,16 @@ StatusCode complex2d(const Complex32fc* pSrc, int srcStep, Complex32fc* pDst, in
 #ifdef ZOT_EMULATED_AVX512
     // (the portable build: the FFT's columns of a wide image in groups from the rows' first
     // 64-byte boundary, see lineHead; the columns before it a group of their own, with the sums
-    // of the groups of two chunks that the AVX-512 build runs them in. Both calls place their
-    // work area alike, as the groups of two chunks take it whatever their count, so the second
-    // runs whenever the first has; each column keeps the bits of its own transform.)
+    // of the groups of two chunks where it can meet a NaN, see fftColumns. Both
+    // calls place their work area alike, as the groups of two chunks take it whatever their
+    // count, so the second runs whenever the first has; each column keeps the bits of its own
+    // transform.)
     if constexpr (Fam::kPow2) {
         const s64 head = lineHead(pDst, dstStep, Wc, H);
         bool headDone = false;
-        if (head) {
-            const fft::WidePass wide;
+        if (head)
             headDone = columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, head, pDst, dstStep, pDst, dstStep,
                                               reinterpret_cast<u8*>(B), room);
-        }
         if (headDone) {
             Complex32fc* rest = at(pDst, dstStep, 0, 8 * head);
             columnGroups<Fam, Inv>(colSpec, fft::ColumnLayout{1, 1}, Wc - head, rest, dstStep, rest, dstStep,
