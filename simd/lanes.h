@@ -84,6 +84,16 @@ constexpr Mask<L> ac4_keep_at(int phase) {
     return Mask<L>((r == 0 ? p : (p >> r) | (p << (64 - r))) & all_lanes<L>());
 }
 
+// --- Lines asked for ahead ------------------------------------------------------------------------
+
+// Asks for the 64-byte line holding byte a + Off to be written (prefetchw: `_MM_HINT_ET0` gives a
+// read prefetch under this build's flags). It never faults, so `a` may lie past the image; it is
+// formed as an integer.
+template <int Off = 0>
+inline __attribute__((always_inline)) void ask_line_to_write(std::uintptr_t a) {
+    asm volatile("prefetchw %c1(%0)" : : "r"(a), "i"(Off));
+}
+
 // --- Registers and masked access ---------------------------------------------------------------
 
 // The register of 64 bytes of T.

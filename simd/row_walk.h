@@ -28,6 +28,7 @@
 #include <cstdint>
 #include <tuple>
 #include <type_traits>
+#include <utility>
 
 #include "simd/lanes.h"
 #include "simd/rules.h"
@@ -149,10 +150,13 @@ struct WritingAhead : Op {
     static constexpr bool kAsksAhead = true;
 };
 
+template <int... L>
+inline __attribute__((always_inline)) void ask_lines_to_write(std::uintptr_t a, std::integer_sequence<int, L...>) {
+    (ask_line_to_write<64 * L>(a), ...);
+}
 template <int Ahead, int Bytes>
 inline __attribute__((always_inline)) void ask_to_write(const void* p) {
-    const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p) + Ahead;
-    for (int b = 0; b < Bytes; b += 64) asm volatile("prefetchw %c1(%0)" : : "r"(a), "i"(b));
+    ask_lines_to_write(reinterpret_cast<std::uintptr_t>(p) + Ahead, std::make_integer_sequence<int, (Bytes + 63) / 64>{});
 }
 
 // Elements per stored step: a step of 32-bit lanes into 8-bit or 16-bit elements is grouped

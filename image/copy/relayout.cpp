@@ -312,8 +312,8 @@ inline constexpr s64 kEndsAhead = 2;
 // only partly the row's.
 inline void fetch_row_ends(const u8* p, s64 bytes) {
     const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(p), b = a + std::uintptr_t(bytes);
-    if (a & 63) asm volatile("prefetchw (%0)" : : "r"(a));
-    if (b & 63) asm volatile("prefetchw (%0)" : : "r"(b - 1));
+    if (a & 63) ask_line_to_write(a);
+    if (b & 63) ask_line_to_write(b - 1);
 }
 
 // How far ahead the portable build's splits of 16- and 32-bit elements ask for their one source
