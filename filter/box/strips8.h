@@ -125,9 +125,10 @@ inline __attribute__((always_inline)) __m512i step5(__m512i m, __m512i p, __m512
 // that were read (mirror, replicate). Each row prefetches the source line that the walk reaches
 // kAhead rows later (the line right of the strip, which the strip before has not read; the strip
 // at a formed left edge also the line of its own columns and the one its load at column -2 reaches
-// into, as no strip of the band has read them before it), and, 5 high, for writing the destination
-// line it stores kAhead rows later: a walk stores a line of a new row each row, and without it each
-// of those stores waits for its line to be read (measured at 1920x1080, as times a memcpy of the
+// into, as no strip of the band has read them before it), and, 5 high, the destination line it
+// stores kAhead rows later (a prefetch for reading: one for writing measured no different): a walk
+// stores a line of a new row each row, and without it each of those stores waits for its line to
+// be read (measured at 1920x1080, as times a memcpy of the
 // source: 3x3 1.5 -> 1.05, 5x5 2.3-4.1 -> 1.4-1.8; the left edge strip's two lines, 256x256 5x5:
 // 3.5 -> 3.3). The 3-high walks were slower with the destination's lines than without them (as
 // times a memcpy, 3x3: 1920x1080 1.48 -> 1.39, 1280x720 1.74 -> 1.64, 640x480 2.50 -> 2.22,
@@ -403,7 +404,7 @@ struct Strips8 {
                 if constexpr (MH == 5)
                     _mm_prefetch(reinterpret_cast<const char*>(reinterpret_cast<std::uintptr_t>(out[I]) +
                                                                (y + kAhead) * ds),
-                                 _MM_HINT_ET0);
+                                 _MM_HINT_T0);
             });
         };
 #ifndef ZOT_EMULATED_AVX512
