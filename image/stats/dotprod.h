@@ -167,7 +167,7 @@ struct IntDotOp {
         // The lanes of the row in locals: the loads below may alias anything, acc included, which
         // would store acc before each of them.
         __m512i s[3];
-        // Paired and joined steps in turn first (see run3_paired), then joined steps, then the tail.
+        // Paired and joined steps first (see run3_paired), then joined steps, then the tail.
         const Steps r = fetch ? run3_paired<true>(a, b, n) : run3_paired<false>(a, b, n);
         s64 x = r.x;
         s[0] = r.s0, s[1] = r.s1, s[2] = r.s2;
@@ -197,28 +197,29 @@ struct IntDotOp {
         return n;
     }
     // The steps of run3 from the row's start, each of kPaired paired steps of 192 bytes and then a
-    // joined one (Fetch: with the line requests of the joined steps, eight registers ahead).
-    // From the second-level cache the joined steps are bound by the vector units (ten
-    // instructions a register of each image, every one a blend, an unpack, a product or a sum),
-    // the paired steps by the units that shuffle and multiply (eight, four of them shuffles and
-    // two products, on three of the four units): steps of both kinds keep all the units busy
-    // (256x256, alternating runs: 1.92 us with joined steps alone, 1.76 one paired step to a
-    // joined one; a test kernel over the same rows, cycles per 64 bytes of each image: 2.69
-    // joined, 2.57 paired, 2.50 one to one, 2.44 two to one, 2.48 three to one). From the outer
-    // cache (1920x1080) the walk waits on its lines either way. A paired step takes bytes of the
-    // last register of the paired step before it (see paired); the joined steps between them are
-    // of 192 bytes each, which leaves the channel of every byte as it was.
-    // Two paired steps to a joined one from the second-level cache; one to one where the walk asks
-    // for its lines (1920x1080: 108 us two to one, 106 one to one).
-    template <bool Fetch>
-    static constexpr int kPaired = Fetch ? 1 : 2;
+    // joined one (Fetch: with the line requests of all their lines, eight registers ahead). From
+    // the second-level cache the joined steps are bound by the vector units (ten instructions a
+    // register of each image, every one a blend, an unpack, a product or a sum, all but the
+    // products on any of the four units), the paired steps by the units that shuffle and multiply
+    // (eight, four of them shuffles and two products, which three of the four units take): steps
+    // of both kinds keep all the units busy. Test kernels over 256x256 rows, cycles per 64 bytes of
+    // each image: 2.69 joined alone, 2.57 paired alone, 2.50 one to one, 2.44 two to one, 2.48
+    // three to one; joined first and then two paired, 5 % more than two paired and then joined.
+    // From the outer cache (1920x1080) the walk waits on its lines, two to one there too (one to
+    // one took 3-5 % longer). A paired step takes bytes of the last register of the paired step before
+    // it (see paired); the joined steps between them are of 192 bytes each, which leaves the
+    // channel of every byte as it was. The steps are left to the compiler's order, which starts the
+    // joined step's loads among the paired steps' shuffles: the same instructions written out in
+    // assembly step after step took 1-2 % longer from the second-level cache, interleaved pair by
+    // pair 7 % longer.
+    static constexpr int kPaired = 2;
     struct Steps {
         s64 x;  // the bytes taken
         __m512i s0, s1, s2;
     };
     template <bool Fetch>
     static Steps run3_paired(const char* a, const char* b, s64 n) {
-        constexpr int P = kPaired<Fetch>;
+        constexpr int P = kPaired;
         constexpr s64 span = 192 * (P + 1);
         s64 x = 0;
         __m512i ka = _mm512_setzero_si512(), kb = ka, s[3] = {ka, ka, ka};
@@ -250,8 +251,7 @@ struct IntDotOp {
     // the lane map of joined (lane i of s[j]: channel (j + L + 2p) mod 3, p = i mod 4). ka and
     // kb hold r_{-1} (zero before a row's first step, else the last paired register of the step
     // before: 64 bytes back, or 64 + 192 m back across m joined steps, of the channels of 64 bytes
-    // back) and leave holding r_2. The assembly is written out: left to itself the compiler copied
-    // the registers each merging shuffle overwrites.
+    // back) and leave holding r_2. Each register loaded once, into a register, as in joined_loaded.
     static void paired(__m512i* s, __m512i& ka, __m512i& kb, const char* a, const char* b) {
         constexpr char z = char(0x80);  // a zero byte
         const __m512i ca = _mm512_broadcast_i32x4(_mm_setr_epi8(0, z, 3, z, 5, z, 8, z, 4, z, 7, z, 6, z, 9, z));
