@@ -7,7 +7,8 @@
 // band cut from the left into blocks of min(w, max(1, K / R)) pixels. Each block's sum is formed
 // exactly (the lanes are summed in 128 bits, so no block overflows, also a 16s block of more than
 // 2^33 products of -32768 by -32768), converted to double once in the caller's rounding mode, and
-// the block sums are added in block order.
+// the block sums are added in block order. 8u images of one and three channels whose sums cannot
+// pass 2^53 take larger blocks (see dot_block_pixels), which gives the same bits.
 //
 // 32f, 32s and 32u: the products go by fused multiply-add into double lanes chosen by the column
 // (each channel its own lanes), rows from the top, each row from the left; the lanes are combined in
@@ -166,8 +167,8 @@ struct IntDotOp {
         // The lanes of the row in locals: the loads below may alias anything, acc included, which
         // would store acc before each of them.
         __m512i s[3];
-        // 384-byte steps first (see run3_paired), then at most one joined step, then the tail.
-        const Steps384 r = fetch ? run3_paired<true>(a, b, n) : run3_paired<false>(a, b, n);
+        // Paired and joined steps first (see run3_paired), then joined steps, then the tail.
+        const Steps r = fetch ? run3_paired<true>(a, b, n) : run3_paired<false>(a, b, n);
         s64 x = r.x;
         s[0] = r.s0, s[1] = r.s1, s[2] = r.s2;
         // The loop compiled once with the line requests (eight registers ahead) and once without.
@@ -179,13 +180,7 @@ struct IntDotOp {
                         _mm_prefetch(b + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
                     }
                 }
-                __m512i a0 = _mm512_loadu_si512(a + x), a1 = _mm512_loadu_si512(a + x + 64),
-                        a2 = _mm512_loadu_si512(a + x + 128), b0 = _mm512_loadu_si512(b + x),
-                        b1 = _mm512_loadu_si512(b + x + 64), b2 = _mm512_loadu_si512(b + x + 128);
-                // Each register loaded once, into a register: left to itself the compiler read each
-                // line twice, once for each blend (twelve loads a step for six).
-                asm("" : "+v"(a0), "+v"(a1), "+v"(a2), "+v"(b0), "+v"(b1), "+v"(b2));
-                joined(s, a0, a1, a2, b0, b1, b2);
+                joined_loaded(s, a + x, b + x);
             }
         };
         if (fetch) steps(std::true_type{});
@@ -201,137 +196,85 @@ struct IntDotOp {
         acc[2] = _mm512_add_epi32(acc[2], s[2]);
         return n;
     }
-    // The 384-byte steps of run3, from the row's start (Fetch: with the line requests of the
-    // joined steps, eight registers ahead). From the second-level cache the joined steps are
-    // bound by the vector units (ten instructions a register of each image, every one a blend,
-    // an unpack, a product or a sum), the paired steps by the two units that shuffle (eight,
-    // four of them shuffles): a paired step and a joined one in turn keep all the units busy
-    // (256x256, alternating runs: 1.92 us with joined steps alone, 1.76 in turn; a test kernel
-    // over the same rows, cycles per 64 bytes of each image: 2.69 joined, 2.57 paired, 2.50 in
-    // turn). From the outer cache (1920x1080) the walk waits on its lines either way (101 us
-    // and 102). A paired step takes bytes of the last register of the paired step before it
-    // (see step384); the joined step between them is of 192 bytes, which leaves the channel of
-    // every byte as it was.
-    struct Steps384 {
+    // The steps of run3 from the row's start, each of kPaired paired steps of 192 bytes and then a
+    // joined one (Fetch: with the line requests of all their lines, eight registers ahead). From
+    // the second-level cache the joined steps are bound by the vector units (ten instructions a
+    // register of each image, every one a blend, an unpack, a product or a sum, all but the
+    // products on any of the four units), the paired steps by the units that shuffle and multiply
+    // (eight, four of them shuffles and two products, which three of the four units take): steps
+    // of both kinds keep all the units busy. Test kernels over 256x256 rows, cycles per 64 bytes of
+    // each image: 2.69 joined alone, 2.57 paired alone, 2.50 one to one, 2.44 two to one, 2.48
+    // three to one; joined first and then two paired, 5 % more than two paired and then joined.
+    // From the outer cache (1920x1080) the walk waits on its lines, two to one there too (one to
+    // one took 3-5 % longer). A paired step takes bytes of the last register of the paired step before
+    // it (see paired); the joined steps between them are of 192 bytes each, which leaves the
+    // channel of every byte as it was. The steps are left to the compiler's order, which starts the
+    // joined step's loads among the paired steps' shuffles: the same instructions written out in
+    // assembly step after step took 1-2 % longer from the second-level cache, interleaved pair by
+    // pair 7 % longer.
+    static constexpr int kPaired = 2;
+    struct Steps {
         s64 x;  // the bytes taken
         __m512i s0, s1, s2;
     };
     template <bool Fetch>
-    static Steps384 run3_paired(const char* a, const char* b, s64 n) {
+    static Steps run3_paired(const char* a, const char* b, s64 n) {
+        constexpr int P = kPaired;
+        constexpr s64 span = 192 * (P + 1);
         s64 x = 0;
-        __m512i ka = _mm512_setzero_si512(), kb = ka, s0 = ka, s1 = ka, s2 = ka;
-        for (; x + 384 <= n; x += 384) {
-            step384<Fetch>(s0, s1, s2, ka, kb, a + x, b + x);
+        __m512i ka = _mm512_setzero_si512(), kb = ka, s[3] = {ka, ka, ka};
+        for (; x + span <= n; x += span) {
+            if constexpr (Fetch)
+                for (int k = 0; k < int(span / 64); ++k) {
+                    _mm_prefetch(a + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
+                    _mm_prefetch(b + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
+                }
+            for (int k = 0; k < P; ++k) paired(s, ka, kb, a + x + 192 * k, b + x + 192 * k);
+            joined_loaded(s, a + x + 192 * P, b + x + 192 * P);
         }
         if (x > 0) {  // byte 2 of each lane of the last paired register, of channel (L + 1) mod 3
             const __mmask64 kept = 0x0004000400040004ull;
-            s1 = _mm512_add_epi32(s1, _mm512_madd_epi16(_mm512_maskz_mov_epi8(kept, ka), _mm512_maskz_mov_epi8(kept, kb)));
+            s[1] = _mm512_add_epi32(s[1], _mm512_madd_epi16(_mm512_maskz_mov_epi8(kept, ka), _mm512_maskz_mov_epi8(kept, kb)));
         }
-        return {x, s0, s1, s2};
+        return {x, s[0], s[1], s[2]};
     }
-    // A step of 384 bytes of run3: a paired step at x and a joined one at x + 192 (x a multiple
-    // of 384). The paired step takes the registers r_k at bytes x + 64 k (k = 0, 1, 2) of each
-    // image. Byte j of a 16-byte lane of r_k is of channel (k + L + j) mod 3 (L the lane), so the
-    // bytes of one channel lie 3 apart within the lane: each lane holds seven pairs of one
-    // channel (bytes 0 and 3, 6 and 9, 12 and 15; 4 and 7, 10 and 13; 5 and 8, 11 and 14) and two
-    // bytes left over, 1 and 2. Byte 1 of r_k is of the channel of byte 2 of the register before
-    // it, which stays in place in the same shuffle (merged under a mask, byte 3 zero): lane words
-    // in pairs of one channel, two shuffles a register and no blend.
+    // A paired step of run3 at x (x a multiple of 192): the registers r_k at bytes x + 64 k
+    // (k = 0, 1, 2) of each image. Byte j of a 16-byte lane of r_k is of channel (k + L + j) mod 3
+    // (L the lane), so the bytes of one channel lie 3 apart within the lane: each lane holds seven
+    // pairs of one channel (bytes 0 and 3, 6 and 9, 12 and 15; 4 and 7, 10 and 13; 5 and 8, 11 and
+    // 14) and two bytes left over, 1 and 2. Byte 1 of r_k is of the channel of byte 2 of the
+    // register before it, which stays in place in the same shuffle (merged under a mask, byte 3
+    // zero): lane words in pairs of one channel, two shuffles a register and no blend.
     //   A_k: pairs (0, 3) (5, 8) (4, 7) (6, 9), of channels (k + L) + (0, 2, 1, 0): into s[k];
     //   B_k: byte 1 with byte 2 of r_{k-1}, (12, 15) (11, 14) (10, 13), of channels
     //        (k + L) + (1, 0, 2, 1) = (k + 1 + L) + (0, 2, 1, 0): into s[k + 1],
     // the lane map of joined (lane i of s[j]: channel (j + L + 2p) mod 3, p = i mod 4). ka and
     // kb hold r_{-1} (zero before a row's first step, else the last paired register of the step
-    // before: 256 bytes back, of the channels of 64 bytes back) and leave holding r_2. The
-    // assembly is written out: left to itself the compiler copied the registers each merging
-    // shuffle overwrites and read the joined step's registers twice.
-    template <bool Fetch>
-    static void step384(__m512i& s0, __m512i& s1, __m512i& s2, __m512i& ka, __m512i& kb, const char* a, const char* b) {
-        if constexpr (Fetch)
-            for (int k = 0; k < 6; ++k) {
-                _mm_prefetch(a + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
-                _mm_prefetch(b + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
-            }
+    // before: 64 bytes back, or 64 + 192 m back across m joined steps, of the channels of 64 bytes
+    // back) and leave holding r_2. Each register loaded once, into a register, as in joined_loaded.
+    static void paired(__m512i* s, __m512i& ka, __m512i& kb, const char* a, const char* b) {
         constexpr char z = char(0x80);  // a zero byte
         const __m512i ca = _mm512_broadcast_i32x4(_mm_setr_epi8(0, z, 3, z, 5, z, 8, z, 4, z, 7, z, 6, z, 9, z));
         const __m512i cb = _mm512_broadcast_i32x4(_mm_setr_epi8(1, z, z, z, 12, z, 15, z, 11, z, 14, z, 10, z, 13, z));
-        const __m512i zero = _mm512_setzero_si512();
         const __mmask64 shuffled = ~0x0004000400040004ull;  // all bytes but 2 of each lane
-        const __mmask64 even = 0x5555555555555555ull;       // even bytes from the second operand
-        __m512i a0, b0, a1, b1, a2, b2, t0, t1, u0, u1;
-        asm(// the paired step at x
-            "vmovdqu64 (%[pa]), %[a0]\n\t"
-            "vmovdqu64 (%[pb]), %[b0]\n\t"
-            "vpshufb %[ca], %[a0], %[t0]\n\t"
-            "vpshufb %[ca], %[b0], %[t1]\n\t"
-            "vpmaddwd %[t1], %[t0], %[t0]\n\t"
-            "vpaddd %[t0], %[s0], %[s0]\n\t"
-            "vpshufb %[cb], %[a0], %[ka]%{%[k]%}\n\t"
-            "vpshufb %[cb], %[b0], %[kb]%{%[k]%}\n\t"
-            "vpmaddwd %[kb], %[ka], %[ka]\n\t"
-            "vpaddd %[ka], %[s1], %[s1]\n\t"
-            "vmovdqu64 64(%[pa]), %[a1]\n\t"
-            "vmovdqu64 64(%[pb]), %[b1]\n\t"
-            "vpshufb %[ca], %[a1], %[t0]\n\t"
-            "vpshufb %[ca], %[b1], %[t1]\n\t"
-            "vpmaddwd %[t1], %[t0], %[t0]\n\t"
-            "vpaddd %[t0], %[s1], %[s1]\n\t"
-            "vpshufb %[cb], %[a1], %[a0]%{%[k]%}\n\t"
-            "vpshufb %[cb], %[b1], %[b0]%{%[k]%}\n\t"
-            "vpmaddwd %[b0], %[a0], %[a0]\n\t"
-            "vpaddd %[a0], %[s2], %[s2]\n\t"
-            "vmovdqu64 128(%[pa]), %[ka]\n\t"
-            "vmovdqu64 128(%[pb]), %[kb]\n\t"
-            "vpshufb %[ca], %[ka], %[t0]\n\t"
-            "vpshufb %[ca], %[kb], %[t1]\n\t"
-            "vpmaddwd %[t1], %[t0], %[t0]\n\t"
-            "vpaddd %[t0], %[s2], %[s2]\n\t"
-            "vpshufb %[cb], %[ka], %[a1]%{%[k]%}\n\t"
-            "vpshufb %[cb], %[kb], %[b1]%{%[k]%}\n\t"
-            "vpmaddwd %[b1], %[a1], %[a1]\n\t"
-            "vpaddd %[a1], %[s0], %[s0]\n\t"
-            // the joined step at x + 192 (see joined)
-            "vmovdqu64 192(%[pa]), %[a0]\n\t"
-            "vmovdqu64 256(%[pa]), %[a1]\n\t"
-            "vmovdqu64 320(%[pa]), %[a2]\n\t"
-            "vmovdqu64 192(%[pb]), %[b0]\n\t"
-            "vmovdqu64 256(%[pb]), %[b1]\n\t"
-            "vmovdqu64 320(%[pb]), %[b2]\n\t"
-            "vpblendmb %[a1], %[a0], %[u0]%{%[e]%}\n\t"
-            "vpblendmb %[b1], %[b0], %[u1]%{%[e]%}\n\t"
-            "vpunpcklbw %[z], %[u0], %[t0]\n\t"
-            "vpunpcklbw %[z], %[u1], %[t1]\n\t"
-            "vpmaddwd %[t1], %[t0], %[t0]\n\t"
-            "vpaddd %[t0], %[s1], %[s1]\n\t"
-            "vpunpckhbw %[z], %[u0], %[u0]\n\t"
-            "vpunpckhbw %[z], %[u1], %[u1]\n\t"
-            "vpmaddwd %[u1], %[u0], %[u0]\n\t"
-            "vpaddd %[u0], %[s0], %[s0]\n\t"
-            "vpblendmb %[a2], %[a1], %[u0]%{%[e]%}\n\t"
-            "vpblendmb %[b2], %[b1], %[u1]%{%[e]%}\n\t"
-            "vpunpcklbw %[z], %[u0], %[t0]\n\t"
-            "vpunpcklbw %[z], %[u1], %[t1]\n\t"
-            "vpmaddwd %[t1], %[t0], %[t0]\n\t"
-            "vpaddd %[t0], %[s2], %[s2]\n\t"
-            "vpunpckhbw %[z], %[u0], %[u0]\n\t"
-            "vpunpckhbw %[z], %[u1], %[u1]\n\t"
-            "vpmaddwd %[u1], %[u0], %[u0]\n\t"
-            "vpaddd %[u0], %[s1], %[s1]\n\t"
-            "vpblendmb %[a0], %[a2], %[u0]%{%[e]%}\n\t"
-            "vpblendmb %[b0], %[b2], %[u1]%{%[e]%}\n\t"
-            "vpunpcklbw %[z], %[u0], %[t0]\n\t"
-            "vpunpcklbw %[z], %[u1], %[t1]\n\t"
-            "vpmaddwd %[t1], %[t0], %[t0]\n\t"
-            "vpaddd %[t0], %[s0], %[s0]\n\t"
-            "vpunpckhbw %[z], %[u0], %[u0]\n\t"
-            "vpunpckhbw %[z], %[u1], %[u1]\n\t"
-            "vpmaddwd %[u1], %[u0], %[u0]\n\t"
-            "vpaddd %[u0], %[s2], %[s2]"
-            : [a0] "=&v"(a0), [b0] "=&v"(b0), [a1] "=&v"(a1), [b1] "=&v"(b1), [a2] "=&v"(a2), [b2] "=&v"(b2),
-              [t0] "=&v"(t0), [t1] "=&v"(t1), [u0] "=&v"(u0), [u1] "=&v"(u1),
-              [ka] "+v"(ka), [kb] "+v"(kb), [s0] "+v"(s0), [s1] "+v"(s1), [s2] "+v"(s2)
-            : [pa] "r"(a), [pb] "r"(b), [ca] "v"(ca), [cb] "v"(cb), [z] "v"(zero), [k] "Yk"(shuffled), [e] "Yk"(even),
-              "m"(*reinterpret_cast<const char(*)[384]>(a)), "m"(*reinterpret_cast<const char(*)[384]>(b)));
+        __m512i ra[3] = {_mm512_loadu_si512(a), _mm512_loadu_si512(a + 64), _mm512_loadu_si512(a + 128)};
+        __m512i rb[3] = {_mm512_loadu_si512(b), _mm512_loadu_si512(b + 64), _mm512_loadu_si512(b + 128)};
+        asm("" : "+v"(ra[0]), "+v"(ra[1]), "+v"(ra[2]), "+v"(rb[0]), "+v"(rb[1]), "+v"(rb[2]));
+        for (int k = 0; k < 3; ++k) {
+            s[k] = _mm512_add_epi32(s[k], _mm512_madd_epi16(_mm512_shuffle_epi8(ra[k], ca), _mm512_shuffle_epi8(rb[k], ca)));
+            const __m512i ta = _mm512_mask_shuffle_epi8(ka, shuffled, ra[k], cb), tb = _mm512_mask_shuffle_epi8(kb, shuffled, rb[k], cb);
+            s[(k + 1) % 3] = _mm512_add_epi32(s[(k + 1) % 3], _mm512_madd_epi16(ta, tb));
+            ka = ra[k];
+            kb = rb[k];
+        }
+    }
+    // A joined step at x (see joined), each register loaded once, into a register: left to itself
+    // the compiler read each line twice, once for each blend (twelve loads a step for six).
+    static void joined_loaded(__m512i* s, const char* a, const char* b) {
+        __m512i a0 = _mm512_loadu_si512(a), a1 = _mm512_loadu_si512(a + 64), a2 = _mm512_loadu_si512(a + 128),
+                b0 = _mm512_loadu_si512(b), b1 = _mm512_loadu_si512(b + 64), b2 = _mm512_loadu_si512(b + 128);
+        asm("" : "+v"(a0), "+v"(a1), "+v"(a2), "+v"(b0), "+v"(b1), "+v"(b2));
+        joined(s, a0, a1, a2, b0, b1, b2);
     }
     // One step of run3: the registers r0, r1, r2 of the first image (a*) and of the second (b*).
     static void joined(__m512i* s, __m512i a0, __m512i a1, __m512i a2, __m512i b0, __m512i b1, __m512i b2) {
@@ -467,7 +410,7 @@ struct IntDotOp {
     void end_block() {
         // 8u lanes are summed in 64 bits (128-bit sums went through the stack lane by lane in the
         // portable build, 0.3 microseconds a block): each lane is a sum of products of one block,
-        // at most kDotBlock * 65025 < 2^31, so 64 lanes fit. The same exact sums. The rows of one
+        // below 2^31 (see dot_block_pixels), so 64 lanes fit. The same exact sums. The rows of one
         // and three channels leave the accumulators after their first C == 1 ? 2 : 3 at zero.
         using Sum = std::conditional_t<sizeof(T) == 1, s64, __int128>;
         constexpr int used = kRun ? (C == 1 ? 2 : 3) : kAcc;
@@ -598,17 +541,35 @@ struct Int16DotOp {
     }
 };
 
+// The pixels of a block. 8u, one and three channels, whose channels' sums stay at or below 2^53
+// (65025 w h <= 2^53) and whose rows follow one another in both images: every block sum and
+// every partial sum of the block sums is an exact integer that double holds, so the result is the
+// exact sum converted without rounding whatever the blocks, and the blocks are as large as the
+// lanes allow. Such a block is one row (a band of whole rows, or a part of one row), which the
+// walks of one and three channels spread over 32 and 48 lanes alike: one product a lane for every
+// 32 and 48 bytes, and at most five more at the row's ends. Blocks of 16 K and 8 K pixels thus
+// leave each lane at most K / 2 + 5 products, which fit. (Rows apart start the lanes again at
+// each row: a row of a few bytes puts all its products into its first lanes.) Otherwise K.
+template <class T, int C>
+inline s64 dot_block_pixels(s64 w, s64 h, bool rows_follow) {
+    if constexpr (sizeof(T) == 1 && (C == 1 || C == 3)) {
+        if (rows_follow && (__int128)kDotProduct<T> * w * h <= ((__int128)1 << 53)) return kDotBlock<T> * (C == 1 ? 16 : 8);
+    }
+    return kDotBlock<T>;
+}
+
 // The block walk of the integer types: bands from the top, blocks from the left in each band.
 // Always inlined into its entry, as the row walk is: left to the compiler's budget for the unit
 // (all the dot products' entries), a walk out of line keeps its operation's lanes in memory (16u:
 // 2.5 times the time).
 template <class T, int C, class Op>
 __attribute__((always_inline)) inline void dot_blocks(const T* a, s64 sa, const T* b, s64 sb, s64 w, s64 h, Op& op) {
-    constexpr s64 K = kDotBlock<T>;
+    // Rows that follow one another in both images: a band of whole rows is one row.
+    const bool follow = sa == w * C * s64(sizeof(T)) && sb == sa;
+    const s64 K = dot_block_pixels<T, C>(w, h, follow);
     const s64 R = std::min(h, std::max<s64>(1, K / w));
     const s64 W = std::min(w, std::max<s64>(1, K / R));
-    // Rows that follow one another in both images: a band of whole rows is one row.
-    const bool joined = W == w && sa == w * C * s64(sizeof(T)) && sb == sa;
+    const bool joined = W == w && follow;
     for (s64 y0 = 0; y0 < h; y0 += R) {
         const s64 rh = std::min(R, h - y0);
         for (s64 x0 = 0; x0 < w; x0 += W) {  // one walk for both forms: the op's state stays in registers

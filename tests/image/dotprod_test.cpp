@@ -193,7 +193,9 @@ TEST(DotProdValues, EightBitThreeChannelsEveryRowLength) {
 // register j holds channel (j + i / 4 + 2 (i mod 4)) mod 3, in the portable build (j + i) mod 3;
 // for four channel j), so channels of distinct values
 // over several blocks of near-largest products (33025 pixels a block; 20000 x 3 pixels make three
-// blocks, 40001 x 3 four) show a lane given to the wrong channel or a block's sum lost; 175000 x 3
+// blocks, 40001 x 3 four; one and three channels, whose rows here follow one another, take larger
+// blocks, 175000 x 3 two of them with three channels) show a lane given to the wrong channel or a
+// block's sum lost; 175000 x 3
 // pixels (two images of 1 MiB or more together in every layout) are walked as images beyond the
 // second-level cache are. The reference is each channel's exact int64 sum: a of channel c is
 // 255 - 40c, b of pixel p in channel c is 255 - c (p mod 3).
@@ -209,6 +211,32 @@ TEST(DotProdValues, EightBitChannelsOverBlocks) {
             }
             expect_same<zot8u>(l, a.data(), w * ch, b.data(), w * ch, w, h, w * ch, w * ch, "channels");
         }
+}
+
+// 8u images of one and three channels whose rows follow one another are summed in blocks of
+// 16 x 33025 and 8 x 33025 pixels (one row each, its products spread over all the lanes); rows
+// apart keep blocks of 33025 pixels, since every row starts the lanes again and a short row puts
+// all its products into its first lanes. All 255, so that a lane past 2^31 shows: contiguous
+// images just past one large block (1100 x 481 = 529100 pixels, 600 x 441 = 264600) and rows of 5
+// pixels 11 bytes apart over 100000 rows (a lane of such a row takes two of its products: 200000
+// of 65025 in one lane overflow if the rows shared a large block). Each channel's sum is
+// 65025 w h.
+TEST(DotProdValues, EightBitBlocksOfContiguousAndShortRows) {
+    struct Case {
+        Lay l;
+        int w, h, pad;
+    };
+    for (const Case& k : {Case{C1, 1100, 481, 0}, Case{C3, 600, 441, 0}, Case{C1, 5, 100000, 11}, Case{C3, 5, 100000, 11}}) {
+        const int ch = kCh[k.l], step = k.w * ch + k.pad;
+        std::vector<zot8u> a(size_t(step) * k.h, 255), b(a.size(), 255);
+        std::vector<double> got(4, kCanary);
+        ASSERT_EQ(form<zot8u>(k.l)(a.data(), step, b.data(), step, ImageSize{k.w, k.h}, got.data()), StatusOk);
+        const double want = double(int64_t(255 * 255) * k.w * k.h);
+        for (int c = 0; c < 4; ++c) {
+            SCOPED_TRACE(testing::Message() << "layout " << k.l << " w " << k.w << " h " << k.h << " channel " << c);
+            EXPECT_EQ(got[c], c < ch ? want : kCanary);
+        }
+    }
 }
 
 // 8u images of 1 MiB or more together (one channel 1031 x 509, three 517 x 339) are walked
