@@ -230,20 +230,14 @@ bool fewRowsInTurn(const T* src, s64 sStep, T* dst, s64 dStep, s64 rows, s64 n, 
 #endif
 
 // Whether the parts of the `count` complex columns of a layout (see runColumnGroups; from byte 0
-// of base's rows, `step` bytes apart, any alignment) are all below 2^32 over their `len` values.
+// of base's rows, `step` bytes apart, any alignment) are all below 2^32 over their `len` values:
+// a row chunk's columns at a time (whole pixel pairs of 8P bytes), each by groupBelow32.
 [[gnu::always_inline]] inline bool columnsBelow32(const void* base, s64 step, s64 len, fft::ColumnLayout l, s64 count) {
-    const char* b = static_cast<const char*>(base);
-    const __m128i abs = _mm_set1_epi32(0x7fffffff);
-    __m128i most = _mm_setzero_si128();
-    for (s64 y = 0; y < len; ++y)
-        for (s64 e = 0; e < count; ++e) {
-            const char* v = b + step * y + (e / l.K) * 8 * l.P + 4 * (e % l.K);
-            const __m128i parts = l.P == 1 ? _mm_loadl_epi64(reinterpret_cast<const __m128i*>(v))
-                                           : _mm_unpacklo_epi32(_mm_cvtsi32_si128(load_u<int>(v)),
-                                                                _mm_cvtsi32_si128(load_u<int>(v + 4 * l.P)));
-            most = _mm_max_epu32(most, _mm_and_si128(parts, abs));
-        }
-    return std::max<std::uint32_t>(_mm_cvtsi128_si32(most), _mm_extract_epi32(most, 1)) < 0x4f800000u;
+    const int chunk = fft::batchChunkLanes(l);
+    for (s64 c = 0; c < count; c += chunk)
+        if (!groupBelow32(bytes(base, c / l.K * 8 * l.P), step, len, l.P, l.K, int(std::min<s64>(chunk, count - c))))
+            return false;
+    return true;
 }
 
 // Whether the first `floats` floats of `len` rows from base, `step` bytes apart (any alignment),
