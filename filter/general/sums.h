@@ -515,15 +515,16 @@ __attribute__((always_inline)) inline void roll_keep(MakeEmit& makeEmit, int y, 
     for (int v = 0; v < V; ++v) emit(e0 + FloatAcc512::N * v, sums[v], Tail && v == V - 1 ? last : __mmask16(0xFFFF));
 }
 // Rows P of a cycle from window row w0 + P on (Kind 0 or 1 of RollTap), those below window row
-// wEnd: slot P starts output row w0 + P, slot P + 1 finishes row w0 + P - KH + 1 (from row 0 on).
-template <int KH, int V, int NC, bool Tail, int Kind, class T, class MakeEmit, int... P>
+// wEnd where Part (a whole cycle otherwise): slot P starts output row w0 + P, slot P + 1
+// finishes row w0 + P - KH + 1 (from row 0 on).
+template <int KH, int V, int NC, bool Tail, int Kind, bool Part, class T, class MakeEmit, int... P>
 __attribute__((always_inline)) inline void roll_cycle(__m512 (&a)[KH][V], const u8* base, s64 wstep, s64 e0,
                                                       __mmask16 last, int kw, const f32* taps, MakeEmit& makeEmit,
                                                       int w0, int wEnd, std::integer_sequence<int, P...>) {
     auto row = [&](auto r) __attribute__((always_inline)) {
         constexpr int R = decltype(r)::value;
         const int w = w0 + R;
-        if (w >= wEnd) return;
+        if (Part && w >= wEnd) return;
 #pragma GCC unroll 4
         for (int v = 0; v < V; ++v) a[R][v] = FloatAcc512::zero();
         roll_take<KH, V, NC, Tail, RollTap<KH, Kind, R>>(a, reinterpret_cast<const T*>(base + wstep * w) + e0, wstep,
@@ -554,11 +555,11 @@ __attribute__((noinline)) void roll_column(const T* win, s64 wstep, s64 e0, __mm
     const u8* base = reinterpret_cast<const u8*>(win);
     constexpr auto cycle = std::make_integer_sequence<int, KH>{};
     __m512 a[KH][V];
-    roll_cycle<KH, V, NC, Tail, 1, T>(a, base, wstep, e0, last, kw, taps, makeEmit, 0, KH, cycle);
+    roll_cycle<KH, V, NC, Tail, 1, false, T>(a, base, wstep, e0, last, kw, taps, makeEmit, 0, KH, cycle);
     const int full = H / KH * KH;  // the cycles from KH up to here have every slot
     for (int w0 = KH; w0 < full; w0 += KH)
-        roll_cycle<KH, V, NC, Tail, 0, T>(a, base, wstep, e0, last, kw, taps, makeEmit, w0, full, cycle);
-    roll_cycle<KH, V, NC, Tail, 0, T>(a, base, wstep, e0, last, kw, taps, makeEmit, full, H, cycle);
+        roll_cycle<KH, V, NC, Tail, 0, false, T>(a, base, wstep, e0, last, kw, taps, makeEmit, w0, full, cycle);
+    roll_cycle<KH, V, NC, Tail, 0, true, T>(a, base, wstep, e0, last, kw, taps, makeEmit, full, H, cycle);
     // Output row H - KH + s (s >= 1, the rows still open) was in slot (H + s) mod KH: the slots
     // are turned through memory, once a column (turned in registers, by a case for each H mod KH,
     // the compiler held every slot in memory throughout).
