@@ -371,8 +371,9 @@ inline void sum_rows2(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt tap
     }
 }
 
-// Fetches the 64-byte lines of the bytes from address a on into the cache.
-inline void fetch_lines(uintptr_t a, s64 bytes) {
+// Fetches the 64-byte lines of the bytes from address a on into the cache. Always inlined: a
+// call of it, which returns nothing and writes no memory, is one the compiler may drop.
+__attribute__((always_inline)) inline void fetch_lines(uintptr_t a, s64 bytes) {
     for (uintptr_t p = a & ~uintptr_t(63), end = a + uintptr_t(bytes); p < end; p += 64)
         _mm_prefetch(reinterpret_cast<const char*>(p), _MM_HINT_T0);
 }
@@ -449,100 +450,139 @@ inline void sum_rows_r(const T* row0, s64 wstep, s64 E, int kw, int kh, TapAt ta
 }
 
 // Every output row of a block at once for a kernel of KH rows, down columns of V vectors (the
-// last under the mask last, Tail): the sums of KH consecutive output rows stay in registers, row
-// y's in slot y mod KH, and each window row, loaded once a tap, meets every sum that takes it, KH
-// multiply-adds a load (the blocks of sum_rows_r meet fewer at their first and last rows, where the
-// loads bound the step). At window row w the slot of output row w starts from +0, the slot of row
-// w - KH + 1 takes its last row and is finished; in between slot s takes tap row (w - s) mod KH,
-// a constant for each of the KH unrolled rows of a cycle. The rows where some slot holds no output
-// row of the block (the first and last KH - 1) take its multiply-adds under a zero mask, which
-// raise nothing. Each sum takes its taps in the same order and form as in sum_rows_r
-// (fmadd231_first_v, the sum first and the tap second), so it is the same sum. taps: the taps
-// by columns, tap (t, j) at taps[j x KH + t].
-template <int KH, int V>
-struct RollSums {
-    __m512 a[KH][V];
-};
-template <int KH, int V, int NC, bool Tail, bool Masked, class T, class MakeEmit>
-__attribute__((always_inline)) inline void roll_rows(RollSums<KH, V>& held, const T* win, s64 wstep, s64 e0,
-                                                     __mmask16 last, int H, int kw, const f32* taps,
-                                                     MakeEmit& makeEmit, int w0, int wEnd) {
-    using Acc = FloatAcc512;
-    constexpr int N = Acc::N;
-    // The lines of the column's window row 8 rows below the one summed are fetched ahead: the
-    // column's piece of each row is too short for the hardware's own fetches to pick up.
-    const s64 reach = (s64(N) * V + s64(kw - 1) * NC) * s64(sizeof(T));
-    const u8* base = reinterpret_cast<const u8*>(win);
-    __m512 a[KH][V];
-#pragma GCC unroll 16
-    for (int s = 0; s < KH; ++s)
-#pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) a[s][v] = held.a[s][v];
-    for (; w0 < wEnd; w0 += KH) {
-#pragma GCC unroll 16
-        for (int P = 0; P < KH; ++P) {
-            const int w = w0 + P;
-            if (Masked && w >= wEnd) break;
-#pragma GCC unroll 4
-            for (int v = 0; v < V; ++v) a[P][v] = Acc::zero();
-            __mmask16 k[KH];
-            if constexpr (Masked) {
-#pragma GCC unroll 16
-                for (int s = 0; s < KH; ++s) {
-                    const int y = w - (P - s + KH) % KH;
-                    k[s] = y >= 0 && y < H ? __mmask16(0xFFFF) : __mmask16(0);
-                }
-            }
-            const T* src = reinterpret_cast<const T*>(base + wstep * w) + e0;
-            fetch_lines(reinterpret_cast<uintptr_t>(src) + uintptr_t(8 * wstep), reach);
-            for (int j = 0; j < kw; ++j) {
-                const T* p = src + s64(j) * NC;
-                const f32* c = taps + s64(j) * KH;
-                __m512 x[V];
-#pragma GCC unroll 4
-                for (int v = 0; v < V; ++v) {
-                    x[v] = Tail && v == V - 1 ? Acc::load(p + N * v, last) : Acc::load(p + N * v);
-                    asm("" : "+v"(x[v]));
-                }
-#pragma GCC unroll 16
-                for (int s = 0; s < KH; ++s) {
-                    const __m512 t = Acc::tap(c[(P - s + KH) % KH]);
-#pragma GCC unroll 4
-                    for (int v = 0; v < V; ++v)
-                        a[s][v] = Masked ? fmadd231_first_vk(a[s][v], k[s], t, x[v]) : fmadd231_first_v(a[s][v], t, x[v]);
-                }
-            }
-            const int y = w - (KH - 1);
-            if (!Masked || (y >= 0 && y < H)) {
-                const auto emit = makeEmit(y);
-#pragma GCC unroll 4
-                for (int v = 0; v < V; ++v) emit(e0 + N * v, a[(P + 1) % KH][v], Tail && v == V - 1 ? last : __mmask16(0xFFFF));
-            }
-        }
+// last under the mask last, Tail): the sums of KH consecutive output rows stay in registers, and
+// each window row, loaded once a tap, meets every sum that takes it, KH multiply-adds a load (the
+// blocks of sum_rows_r meet fewer at their first and last rows, where the loads bound the step).
+// Down to window row H - 1 output row y is in slot y mod KH: at window row w the slot of output
+// row w starts from +0, the slot of row w - KH + 1 takes its last row and is finished, and in
+// between slot s takes tap row (w - s) mod KH, a constant for each of the KH unrolled rows of a
+// cycle. A slot that holds no output row of the block (at the first KH - 1 window rows, those
+// of rows not started yet; at the last KH - 1, those of rows past the block's) takes no
+// multiply-add there: the last window rows take the slots turned so that slot s holds output row
+// H - KH + s, a constant again. Each sum takes its taps in the same order and form as in
+// sum_rows_r (fmadd231_first_v, the sum first and the tap second), so it is the same sum. taps:
+// the taps by columns, tap (t, j) at taps[j x KH + t].
+//
+// The tap row slot s takes at a window row (negative: none): Kind 0, row P of a cycle where every
+// slot holds an output row; Kind 1, window row P of the column's first cycle (slot s holds output
+// row s from window row s on); Kind 2, the P-th window row past H - 1, the slots turned.
+template <int KH, int Kind, int P>
+struct RollTap {
+    static constexpr int at(int s) {
+        return Kind == 0 ? (P - s + KH) % KH : Kind == 1 ? (s <= P ? P - s : -1) : (s > P ? KH + P - s : -1);
     }
-#pragma GCC unroll 16
-    for (int s = 0; s < KH; ++s)
+};
+// The multiply-adds of one tap column at a window row: x (the row's V vectors) into each slot s
+// that takes tap row Tap::at(s) there, by the taps c of the column.
+template <int KH, int V, class Tap, int... S>
+__attribute__((always_inline)) inline void roll_fmas(__m512 (&a)[KH][V], const __m512 (&x)[V], const f32* c,
+                                                     std::integer_sequence<int, S...>) {
+    auto one = [&](auto slot) __attribute__((always_inline)) {
+        constexpr int s = decltype(slot)::value, t = Tap::at(s);
+        if constexpr (t >= 0) {
+            const __m512 tv = FloatAcc512::tap(c[t]);
 #pragma GCC unroll 4
-        for (int v = 0; v < V; ++v) held.a[s][v] = a[s][v];
+            for (int v = 0; v < V; ++v) a[s][v] = fmadd231_first_v(a[s][v], tv, x[v]);
+        }
+    };
+    (one(std::integral_constant<int, S>{}), ...);
 }
-// One column of the block (H >= KH): the first cycle of KH window rows and the last rows under
-// the masks, the cycles between them, where every slot holds an output row, without.
+// Window row src of the column into the slots of a that take it, by the tap rows of Tap; the
+// lines of the column's window row 8 rows below are fetched ahead (the column's piece of each row
+// is too short for the hardware's own fetches to pick up).
+template <int KH, int V, int NC, bool Tail, class Tap, class T>
+__attribute__((always_inline)) inline void roll_take(__m512 (&a)[KH][V], const T* src, s64 wstep, __mmask16 last,
+                                                     int kw, const f32* taps) {
+    constexpr int N = FloatAcc512::N;
+    fetch_lines(reinterpret_cast<uintptr_t>(src) + uintptr_t(8 * wstep), (s64(N) * V + s64(kw - 1) * NC) * s64(sizeof(T)));
+    for (int j = 0; j < kw; ++j) {
+        const T* p = src + s64(j) * NC;
+        __m512 x[V];
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) {
+            x[v] = Tail && v == V - 1 ? FloatAcc512::load(p + N * v, last) : FloatAcc512::load(p + N * v);
+            asm("" : "+v"(x[v]));
+        }
+        roll_fmas<KH, V, Tap>(a, x, taps + s64(j) * KH, std::make_integer_sequence<int, KH>{});
+    }
+}
+// The sums of output row y (finished).
+template <int V, bool Tail, class MakeEmit>
+__attribute__((always_inline)) inline void roll_keep(MakeEmit& makeEmit, int y, s64 e0, __mmask16 last,
+                                                     const __m512 (&sums)[V]) {
+    const auto emit = makeEmit(y);
+#pragma GCC unroll 4
+    for (int v = 0; v < V; ++v) emit(e0 + FloatAcc512::N * v, sums[v], Tail && v == V - 1 ? last : __mmask16(0xFFFF));
+}
+// Rows P of a cycle from window row w0 + P on (Kind 0 or 1 of RollTap), those below window row
+// wEnd where Part (a whole cycle otherwise): slot P starts output row w0 + P, slot P + 1
+// finishes row w0 + P - KH + 1 (from row 0 on).
+template <int KH, int V, int NC, bool Tail, int Kind, bool Part, class T, class MakeEmit, int... P>
+__attribute__((always_inline)) inline void roll_cycle(__m512 (&a)[KH][V], const u8* base, s64 wstep, s64 e0,
+                                                      __mmask16 last, int kw, const f32* taps, MakeEmit& makeEmit,
+                                                      int w0, int wEnd, std::integer_sequence<int, P...>) {
+    auto row = [&](auto r) __attribute__((always_inline)) {
+        constexpr int R = decltype(r)::value;
+        const int w = w0 + R;
+        if (Part && w >= wEnd) return;
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) a[R][v] = FloatAcc512::zero();
+        roll_take<KH, V, NC, Tail, RollTap<KH, Kind, R>>(a, reinterpret_cast<const T*>(base + wstep * w) + e0, wstep,
+                                                          last, kw, taps);
+        if (Kind == 0 || R == KH - 1) roll_keep<V, Tail>(makeEmit, w - (KH - 1), e0, last, a[(R + 1) % KH]);
+    };
+    (row(std::integral_constant<int, P>{}), ...);
+}
+// The last KH - 1 window rows (from H on), the slots turned: slot s holds output row H - KH + s.
+template <int KH, int V, int NC, bool Tail, class T, class MakeEmit, int... D>
+__attribute__((always_inline)) inline void roll_drain(__m512 (&b)[KH][V], const u8* base, s64 wstep, s64 e0,
+                                                      __mmask16 last, int H, int kw, const f32* taps,
+                                                      MakeEmit& makeEmit, std::integer_sequence<int, D...>) {
+    auto row = [&](auto r) __attribute__((always_inline)) {
+        constexpr int R = decltype(r)::value;
+        roll_take<KH, V, NC, Tail, RollTap<KH, 2, R>>(b, reinterpret_cast<const T*>(base + wstep * (H + R)) + e0, wstep,
+                                                       last, kw, taps);
+        roll_keep<V, Tail>(makeEmit, H - KH + R + 1, e0, last, b[R + 1]);
+    };
+    (row(std::integral_constant<int, D>{}), ...);
+}
+// One column of the block (H >= KH): the first cycle of KH window rows, the cycles where every
+// slot holds an output row, the rows of a last part cycle that start output rows, then the last
+// KH - 1 window rows.
 template <int KH, int V, int NC, bool Tail, class T, class MakeEmit>
 __attribute__((noinline)) void roll_column(const T* win, s64 wstep, s64 e0, __mmask16 last, int H, int kw,
                                            const f32* taps, MakeEmit& makeEmit) {
-    RollSums<KH, V> held{};
+    const u8* base = reinterpret_cast<const u8*>(win);
+    constexpr auto cycle = std::make_integer_sequence<int, KH>{};
+    __m512 a[KH][V];
+    roll_cycle<KH, V, NC, Tail, 1, false, T>(a, base, wstep, e0, last, kw, taps, makeEmit, 0, KH, cycle);
     const int full = H / KH * KH;  // the cycles from KH up to here have every slot
-    roll_rows<KH, V, NC, Tail, true>(held, win, wstep, e0, last, H, kw, taps, makeEmit, 0, KH);
-    roll_rows<KH, V, NC, Tail, false>(held, win, wstep, e0, last, H, kw, taps, makeEmit, KH, full);
-    roll_rows<KH, V, NC, Tail, true>(held, win, wstep, e0, last, H, kw, taps, makeEmit, full, H + KH - 1);
+    for (int w0 = KH; w0 < full; w0 += KH)
+        roll_cycle<KH, V, NC, Tail, 0, false, T>(a, base, wstep, e0, last, kw, taps, makeEmit, w0, full, cycle);
+    roll_cycle<KH, V, NC, Tail, 0, true, T>(a, base, wstep, e0, last, kw, taps, makeEmit, full, H, cycle);
+    // Output row H - KH + s (s >= 1, the rows still open) was in slot (H + s) mod KH: the slots
+    // are turned through memory, once a column (turned in registers, by a case for each H mod KH,
+    // the compiler held every slot in memory throughout).
+    __m512 held[KH][V], b[KH][V];
+#pragma GCC unroll 16
+    for (int s = 0; s < KH; ++s)
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) held[s][v] = a[s][v];
+    const int turn = H - full;
+#pragma GCC unroll 16
+    for (int s = 0; s < KH; ++s) {
+        const int from = turn + s < KH ? turn + s : turn + s - KH;
+#pragma GCC unroll 4
+        for (int v = 0; v < V; ++v) b[s][v] = held[from][v];
+    }
+    roll_drain<KH, V, NC, Tail, T>(b, base, wstep, e0, last, H, kw, taps, makeEmit, std::make_integer_sequence<int, KH - 1>{});
 }
 // Kernels of this many columns at most take the rolling sums.
 constexpr int kRollMaxWidth = 64;
 // The rolling sums of a block of H rows (every tap; taps that are no NaNs, as for sum_rows_r) for
 // single-precision elements and kernels of 9, 11 or 13 rows, in columns of two vectors, the last
-// of a row under a mask, for blocks of at least four times as many rows as the kernel (the first
-// and last KH - 1 window rows of a column take every multiply-add of a slot, masked or not).
-// Returns false, having done nothing, for the others.
+// of a row under a mask, for blocks of at least four times as many rows as the kernel. Returns
+// false, having done nothing, for the others.
 // (The arguments in the order sum_block names them first: its lambda's captures keep their places.)
 template <int NC, class MakeEmit, class T, class TapAt>
 inline bool sum_rows_roll(int H, MakeEmit& makeEmit, const T* win, s64 wstep, s64 E, int kw, int kh, TapAt tapAt) {

@@ -855,6 +855,20 @@ TEST(FilterBorder, FloatSumsBits32fTallRegions) {
                     {{45, 47}, {50, 54}, {60, 61}, {12, 72}, {71, 58}, {32, 53}});
 }
 
+// The same for every count of rows left after the last whole cycle of the kernel's rows: for a
+// kernel of k rows, regions of 5k - 1 + r rows (r = 0 .. k - 1), whose block of rows the sums
+// hold at once is 4k + r rows high with replication and 5k - 1 + r with every side in memory, so
+// both borders leave each remainder r mod k; widths end in no partial column (32), in one of 17
+// to 31 elements (60) and in one of 1 to 16 (39).
+TEST(FilterBorder, FloatSumsBits32fEveryLastCycle) {
+    for (int k : {9, 11, 13}) {
+        std::vector<std::array<int, 2>> regions;
+        const int widths[] = {32, 60, 39};
+        for (int r = 0; r < k; ++r) regions.push_back({widths[r % 3], 5 * k - 1 + r});
+        float_sums_bits("general float sums bits, last cycles", {{k, k}, {5, k}}, regions);
+    }
+}
+
 // A window row meets only the tap rows of the outputs whose windows hold it, and raises only the
 // flags of those products. With every side in memory, the first window row (ay rows above the
 // region) holds 2^100 in every element and meets tap row 0 alone (in output row 0's sums), the
