@@ -2165,7 +2165,18 @@ constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
 // The source rows of a block (its destination rows are kLineRows<P> * P bytes long).
 template <int P>
 constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 : P == 6 && kEmulated ? 128
-                        : kLineBytes<P> / (P ? P : 1);
+                        : P == 4 && !kEmulated ? 128 : kLineBytes<P> / (P ? P : 1);
+// The source rows of a block copied into the first block and transposed at a time, into their
+// place in the second block. The AVX-512 build's 4-byte pixels take blocks of 128 source rows of
+// 256 bytes, 64 at a time: each destination row is then stored as a run of 512 bytes (eight lines,
+// eight sets) from a second block of 32 KB, with a first block of 16 KB, where the square blocks
+// store runs of 256 bytes, four lines of each of 64 destination rows in the same four sets, and
+// those stores took longer than the copy in and the tiles together (measured at 256x256 with
+// steps of 4 KiB, as times a row-by-row copy at the same steps: the square blocks 2.6-2.7, the
+// copy out 1.25-1.3 of it; blocks of 128 rows 64 at a time 1.8-1.85, copied in 32 at a time 1.9,
+// all at once (a first block of 32 KB) 2.2, 128 rows of 128 bytes 2.2-2.3).
+template <int P>
+constexpr int kLineSub = P == 4 && !kEmulated ? 64 : kLineRows<P>;
 
 // Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
 // with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
@@ -2186,7 +2197,8 @@ template <int P>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a source block row, its pixels
     constexpr int R = kLineRows<P>, LD = R * P;     // source rows, bytes of a destination block row
-    static_assert(L % 32 == 0 && (L == 0 || LD % L == 0));
+    constexpr int S = kLineSub<P>;                  // source rows copied in at a time
+    static_assert(L % 32 == 0 && (L == 0 || LD % L == 0) && (S == 0 || R % S == 0));
     constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
     // The AVX-512 build's 3-byte pixels are transposed from the first block straight into the
     // destination: its tiling joins the pieces of four tiles into whole lines of each destination
@@ -2196,7 +2208,7 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     // other tilings, 3.6 against 2.4, and the tiles of whole 64-byte pieces, 1-, 2- and 4-byte
     // pixels, 1.3 to 1.9 times their time, keep it).
     constexpr bool kPlaced = !kEmulated && P == 3;
-    alignas(64) byte in[kDirect ? 1 : R * L], out[kPlaced ? 1 : N * LD];
+    alignas(64) byte in[kDirect ? 1 : S * L], out[kPlaced ? 1 : N * LD];
     auto copy = [](const byte* a, byte* b, int n) {
         if (n == L) {
             for (int i = 0; i < L; i += 32)
@@ -2212,7 +2224,11 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         } else if (n == LD) {
             for (int i = 0; i < LD; i += L) copy(a + i, b + i, L);
         } else {
-            std::memcpy(b, a, size_t(n));
+            // A part row: its whole runs as those of a whole row (the whole part row by memcpy
+            // took 1.2 times the time of the transpose at 300x100 with steps of 4 KiB).
+            int i = 0;
+            for (; i + L <= n; i += L) copy(a + i, b + i, L);
+            if (i < n) std::memcpy(b + i, a + i, size_t(n - i));
         }
     };
     for (int xb = 0; xb < w; xb += N) {
@@ -2222,13 +2238,18 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             const byte* bs = s + yb * ss + s64(xb) * P;
             if constexpr (kDirect) {
                 transpose_block<P>(bs, ss, out, LD, bw, bh, false);
-            } else {
+            } else if constexpr (kPlaced) {
                 for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
-                if constexpr (kPlaced) {
-                    transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
-                    continue;
-                }
-                transpose_block<P>(in, L, out, LD, bw, bh, false);
+                transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
+                continue;
+            } else {
+                // Source rows sb ... sb + sh - 1 of the block, to their place in the second block.
+                auto stage = [&](int sb, int sh) {
+                    for (int r = 0; r < sh; ++r) copy(bs + (sb + r) * ss, in + r * L, bw * P);
+                    transpose_block<P>(in, L, out + s64(sb) * P, LD, bw, sh, false);
+                };
+                if constexpr (S == R) stage(0, bh);
+                else for (int sb = 0; sb < bh; sb += S) stage(sb, bh - sb < S ? bh - sb : S);
             }
             byte* bd = d + xb * ds + s64(yb) * P;
             for (int c = 0; c < bw; ++c) copy_out(out + c * LD, bd + c * ds, bh * P);

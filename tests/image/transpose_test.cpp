@@ -226,7 +226,8 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for 3-byte
 // pixels, 192 bytes of 128 rows for 6-byte pixels) through tight blocks; the AVX-512 build the
 // same (3-byte pixels in blocks of 384 bytes of 128 rows, each transposed from its tight copy
-// straight into the destination; 6-byte pixels in blocks of 384 bytes). The blocks of 1-byte
+// straight into the destination; 6-byte pixels in blocks of 384 bytes; 4-byte pixels in blocks of
+// 256 bytes of 128 rows, copied in and transposed 64 rows at a time). The blocks of 1-byte
 // pixels in the AVX-512 build (64 bytes) and of 2-byte pixels in both builds are 256 source rows
 // tall. Sizes on either side of those blocks and of the tiles inside them, source steps of both
 // kinds, against the index-mapping reference.
@@ -252,7 +253,9 @@ void stepped_forms(const Form<T>& f, const char* what) {
 // pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole ones); 1- and
 // 2-byte pixels 300 high (a block of 256 source rows and a partial one of 44) and 300 wide (four
 // or more blocks of 64 columns and a partial one); 6-byte pixels in the portable build's blocks of
-// 128 rows of 32 columns; 8-byte pixels in blocks of 64 rows of 32 columns.
+// 128 rows of 32 columns; 8-byte pixels in blocks of 64 rows of 32 columns; 4-byte pixels in the
+// AVX-512 build's blocks of 128 rows taken 64 at a time (300 high: two whole blocks and one of 44
+// rows, 129 high: a block of a single row, whose rows past the first 64 go to the second half).
 template <class T>
 void block_edges(const Form<T>& f, const char* what) {
     auto rng = zt::seeded_rng(what);
@@ -269,6 +272,7 @@ TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     block_edges(k8u[1], "8u C3 two blocks");
     block_edges(k8u[0], "8u C1 two blocks");
     block_edges(k16u[0], "16u C1 two blocks");
+    block_edges(k32f[0], "32f C1 two blocks");
     stepped_forms(k16u[1], "16u C3 steps");
     block_edges(k16u[1], "16u C3 two blocks");
     stepped_forms(k16s[1], "16s C3 steps");
