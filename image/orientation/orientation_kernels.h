@@ -2162,21 +2162,26 @@ constexpr int kLineBytes = P == 1 ? (kEmulated ? 128 : 64) : P == 2 ? 128 : P ==
                          : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? (kEmulated ? 192 : 384) : 0;
 template <int P>
 constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
-// The source rows of a block (its destination rows are kLineRows<P> * P bytes long).
-template <int P>
+// The source rows of a block (its destination rows are kLineRows<P> * P bytes long). OneSet:
+// the destination rows all fall into a single set (whole 4 KiB apart).
+template <int P, bool OneSet = false>
 constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 : P == 6 && kEmulated ? 128
-                        : P == 4 && !kEmulated ? 128 : kLineBytes<P> / (P ? P : 1);
+                        : P == 4 && !kEmulated && OneSet ? 128 : kLineBytes<P> / (P ? P : 1);
 // The source rows of a block copied into the first block and transposed at a time, into their
-// place in the second block. The AVX-512 build's 4-byte pixels take blocks of 128 source rows of
-// 256 bytes, 64 at a time: each destination row is then stored as a run of 512 bytes (eight lines,
-// eight sets) from a second block of 32 KB, with a first block of 16 KB, where the square blocks
-// store runs of 256 bytes, four lines of each of 64 destination rows in the same four sets, and
-// those stores took longer than the copy in and the tiles together (measured at 256x256 with
-// steps of 4 KiB, as times a row-by-row copy at the same steps: the square blocks 2.6-2.7, the
-// copy out 1.25-1.3 of it; blocks of 128 rows 64 at a time 1.8-1.85, copied in 32 at a time 1.9,
-// all at once (a first block of 32 KB) 2.2, 128 rows of 128 bytes 2.2-2.3).
-template <int P>
-constexpr int kLineSub = P == 4 && !kEmulated ? 64 : kLineRows<P>;
+// place in the second block. The AVX-512 build's 4-byte pixels whose destination rows fall into a
+// single set take blocks of 128 source rows of 256 bytes, 64 at a time: each destination row is
+// then stored as a run of 512 bytes (eight lines, eight sets) from a second block of 32 KB, with a
+// first block of 16 KB, where the square blocks store runs of 256 bytes, four lines of each of 64
+// destination rows in the same four sets, and those stores took longer than the copy in and the
+// tiles together (measured at 256x256 with steps of 4 KiB, as times a row-by-row copy at the same
+// steps: the square blocks 2.6-2.7, the copy out 1.25-1.3 of it; blocks of 128 rows 64 at a time
+// 1.8-1.85, copied in 32 at a time 1.9, all at once (a first block of 32 KB) 2.2, 128 rows of 128
+// bytes 2.2-2.3; through the exported transposes, as a share of the time of the square blocks:
+// 0.64-0.8 at 256x256 to 1024x1024, 0.8-0.94 at 300x100, 100x300 and 64x64). Destination rows in
+// two sets (2 KiB apart) keep the square blocks: there the taller ones took 1.02-1.07 times their
+// time.
+template <int P, bool OneSet = false>
+constexpr int kLineSub = P == 4 && !kEmulated && OneSet ? 64 : kLineRows<P, OneSet>;
 
 // Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
 // with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
@@ -2193,11 +2198,11 @@ inline bool lines_pay(s64 bytes) {
     else return bytes < kFetchBytes;
 }
 
-template <int P>
+template <int P, bool OneSet = false>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a source block row, its pixels
-    constexpr int R = kLineRows<P>, LD = R * P;     // source rows, bytes of a destination block row
-    constexpr int S = kLineSub<P>;                  // source rows copied in at a time
+    constexpr int L = kLineBytes<P>, N = L / P;         // bytes of a source block row, its pixels
+    constexpr int R = kLineRows<P, OneSet>, LD = R * P;  // source rows, bytes of a destination block row
+    constexpr int S = kLineSub<P, OneSet>;               // source rows copied in at a time
     static_assert(L % 32 == 0 && (L == 0 || LD % L == 0) && (S == 0 || R % S == 0));
     constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
     // The AVX-512 build's 3-byte pixels are transposed from the first block straight into the
@@ -2263,9 +2268,15 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
 template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P> &&
-        lines_pay<P>(s64(w) * h * P))
+        lines_pay<P>(s64(w) * h * P)) {
+        if constexpr (kLineRows<P, true> != kLineRows<P>) {
+            if (row_sets(ds) == 1) {
+                transpose_lines<P, true>(s, ss, d, ds, w, h);
+                return;
+            }
+        }
         transpose_lines<P>(s, ss, d, ds, w, h);
-    else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
+    } else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
     else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
 
