@@ -226,8 +226,9 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for 3-byte
 // pixels, 192 bytes of 128 rows for 6-byte pixels) through tight blocks; the AVX-512 build the
 // same (3-byte pixels in blocks of 384 bytes of 128 rows, each transposed from its tight copy
-// straight into the destination; 6-byte pixels in blocks of 384 bytes; 4-byte pixels in blocks of
-// 256 bytes of 128 rows, copied in and transposed 64 rows at a time). The blocks of 1-byte
+// straight into the destination; 6-byte pixels in blocks of 384 bytes; 4-byte pixels whose
+// destination rows are whole 4 KiB apart in blocks of 256 bytes of 128 rows, copied in and
+// transposed 64 rows at a time). The blocks of 1-byte
 // pixels in the AVX-512 build (64 bytes) and of 2-byte pixels in both builds are 256 source rows
 // tall. Sizes on either side of those blocks and of the tiles inside them, source steps of both
 // kinds, against the index-mapping reference.
@@ -254,8 +255,9 @@ void stepped_forms(const Form<T>& f, const char* what) {
 // 2-byte pixels 300 high (a block of 256 source rows and a partial one of 44) and 300 wide (four
 // or more blocks of 64 columns and a partial one); 6-byte pixels in the portable build's blocks of
 // 128 rows of 32 columns; 8-byte pixels in blocks of 64 rows of 32 columns; 4-byte pixels in the
-// AVX-512 build's blocks of 128 rows taken 64 at a time (300 high: two whole blocks and one of 44
-// rows, 129 high: a block of a single row, whose rows past the first 64 go to the second half).
+// AVX-512 build's blocks of 128 rows taken 64 at a time where the destination steps are 4 KiB (300
+// high: two whole blocks and one of 44 rows, 64 of the first block's rows and 44 of the last's in
+// its first copy; 129 high: a block of a single row), the square blocks of 64 rows at 2 KiB.
 template <class T>
 void block_edges(const Form<T>& f, const char* what) {
     auto rng = zt::seeded_rng(what);
