@@ -2166,7 +2166,7 @@ constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
 // the destination rows all fall into a single set (whole 4 KiB apart).
 template <int P, bool OneSet = false>
 constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 : P == 6 && kEmulated ? 128
-                        : P == 4 && !kEmulated && OneSet ? 128 : kLineBytes<P> / (P ? P : 1);
+                        : (P == 4 || P == 6) && !kEmulated && OneSet ? 128 : kLineBytes<P> / (P ? P : 1);
 // The source rows of a block copied into the first block and transposed at a time, into their
 // place in the second block. The AVX-512 build's 4-byte pixels whose destination rows fall into a
 // single set take blocks of 128 source rows of 256 bytes, 64 at a time: each destination row is
@@ -2179,9 +2179,14 @@ constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 :
 // bytes 2.2-2.3; through the exported transposes, as a share of the time of the square blocks:
 // 0.64-0.8 at 256x256 to 1024x1024, 0.8-0.94 at 300x100, 100x300 and 64x64). Destination rows in
 // two sets (2 KiB apart) keep the square blocks: there the taller ones took 1.02-1.07 times their
-// time.
+// time. The AVX-512 build's 6-byte pixels so take blocks of 128 source rows of 384 bytes, 32 at a
+// time (a first block of 12 KB, a second of 48 KB; each destination row a run of 768 bytes, twelve
+// lines, where the square blocks store six): at 256x256 with steps of 4 KiB 2.2 times a row-by-row
+// copy against 2.45; through the exported transpose 0.85-0.97 of the time of the square blocks
+// from 64x64 to 400x150, 1.0 at 129x300. Blocks of 256 source rows of 192 bytes, 64 at a time,
+// took 2.45 (the source rows copied in runs of three lines).
 template <int P, bool OneSet = false>
-constexpr int kLineSub = P == 4 && !kEmulated && OneSet ? 64 : kLineRows<P, OneSet>;
+constexpr int kLineSub = !kEmulated && OneSet ? (P == 4 ? 64 : P == 6 ? 32 : kLineRows<P, OneSet>) : kLineRows<P, OneSet>;
 
 // Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
 // with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
