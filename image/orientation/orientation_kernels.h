@@ -2087,7 +2087,14 @@ constexpr int kStageSets = P == 3 || P == 6 ? 4 : (P == 12 ? 2 : 0);
 // over twelve sets, rather than a few (measured at 256x256 with destination steps of 4 KiB, as a
 // share of the time of square blocks of 64, 32 and 16 pixels: 0.54 for 3-byte pixels, 0.58 for
 // 6-byte pixels, 0.8 for 12-byte pixels); the staging block takes 13 KB.
-constexpr int kStageCols = 16;
+// The AVX-512 build's 12-byte pixels whose destination rows fall into a single set (OneSet) take
+// blocks of 32 source columns, each source row read as 384 bytes where 16 columns read 192 (at
+// 256x256 with steps of 4 KiB: 2.05 times a row-by-row copy against 2.25; through the exported
+// transpose 0.86-0.93 of the time of 16 columns from 64x64 to 300x100, 1.0 at 500x300; 64 columns
+// 1.04 times the time of 32; with rows in two sets, 6 KiB apart, 32 columns took 1.02-1.05 times
+// the time of 16).
+template <int P, bool OneSet = false>
+constexpr int kStageCols = P == 12 && !kEmulated && OneSet ? 32 : 16;
 template <int P>
 constexpr int kStageRows = 768 / P;
 
@@ -2095,9 +2102,9 @@ constexpr int kStageRows = 768 / P;
 // transpose_block into a staging block whose step is a line more than its rows (so that its rows
 // spread over the sets) and copied from there to the destination row by row, each destination
 // piece written once. The bytes are those of transpose_block.
-template <int P>
+template <int P, bool OneSet = false>
 inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    constexpr int BW = kStageCols, BH = kStageRows<P>;
+    constexpr int BW = kStageCols<P, OneSet>, BH = kStageRows<P>;
     constexpr s64 kStep = s64(BH) * P + 64;
     static_assert(BW % Tile<Pad<P>::Q>::Cols == 0 && BH % Tile<Pad<P>::Q>::Rows == 0);
     alignas(64) byte out[BW * kStep];
@@ -2270,18 +2277,26 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
 // The out-of-place transpose: through tight blocks on both sides where the source and the
 // destination rows share few cache sets (as kLineSets and lines_pay find), staged where the
 // destination rows of three-element pixels share few sets, the tiling of transpose_block otherwise.
+// f(std::true_type) for destination rows whole 4 KiB apart (a single set) when Apart, that is when
+// such rows take blocks of their own; f(std::false_type) otherwise.
+template <bool Apart, class F>
+inline void by_sets(s64 ds, const F& f) {
+    if constexpr (Apart) {
+        if (row_sets(ds) == 1) {
+            f(std::true_type{});
+            return;
+        }
+    }
+    f(std::false_type{});
+}
+
 template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P> &&
-        lines_pay<P>(s64(w) * h * P)) {
-        if constexpr (kLineRows<P, true> != kLineRows<P>) {
-            if (row_sets(ds) == 1) {
-                transpose_lines<P, true>(s, ss, d, ds, w, h);
-                return;
-            }
-        }
-        transpose_lines<P>(s, ss, d, ds, w, h);
-    } else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
+        lines_pay<P>(s64(w) * h * P))
+        by_sets<kLineRows<P, true> != kLineRows<P>>(ds, [&](auto one) { transpose_lines<P, decltype(one)::value>(s, ss, d, ds, w, h); });
+    else if (w > 1 && row_sets(ds) <= kStageSets<P>)
+        by_sets<kStageCols<P, true> != kStageCols<P>>(ds, [&](auto one) { transpose_staged<P, decltype(one)::value>(s, ss, d, ds, w, h); });
     else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
 
