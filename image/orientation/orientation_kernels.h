@@ -2240,12 +2240,16 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             copy(a, b, n);
         } else if (n == LD) {
             for (int i = 0; i < LD; i += L) copy(a + i, b + i, L);
-        } else {
-            // A part row: its whole runs as those of a whole row (the whole part row by memcpy
-            // took 1.2 times the time of the transpose at 300x100 with steps of 4 KiB).
+        } else if constexpr (S != R) {
+            // A part row of the blocks copied in at several times: its whole runs as those of a
+            // whole row (the whole part row by memcpy took 1.2 times the time of the transpose of
+            // 4-byte pixels at 300x100 with steps of 4 KiB; the other blocks keep the memcpy,
+            // where the runs took 1.03-1.1 times the time of 1-byte pixels at 256x256).
             int i = 0;
             for (; i + L <= n; i += L) copy(a + i, b + i, L);
             if (i < n) std::memcpy(b + i, a + i, size_t(n - i));
+        } else {
+            std::memcpy(b, a, size_t(n));
         }
     };
     for (int xb = 0; xb < w; xb += N) {
@@ -2259,14 +2263,16 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
                 for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
                 transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
                 continue;
+            } else if constexpr (S == R) {
+                for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
+                transpose_block<P>(in, L, out, LD, bw, bh, false);
             } else {
                 // Source rows sb ... sb + sh - 1 of the block, to their place in the second block.
-                auto stage = [&](int sb, int sh) {
+                for (int sb = 0; sb < bh; sb += S) {
+                    const int sh = bh - sb < S ? bh - sb : S;
                     for (int r = 0; r < sh; ++r) copy(bs + (sb + r) * ss, in + r * L, bw * P);
                     transpose_block<P>(in, L, out + s64(sb) * P, LD, bw, sh, false);
-                };
-                if constexpr (S == R) stage(0, bh);
-                else for (int sb = 0; sb < bh; sb += S) stage(sb, bh - sb < S ? bh - sb : S);
+                }
             }
             byte* bd = d + xb * ds + s64(yb) * P;
             for (int c = 0; c < bw; ++c) copy_out(out + c * LD, bd + c * ds, bh * P);
