@@ -2243,8 +2243,8 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
         } else if constexpr (S != R) {
             // A part row of the blocks copied in at several times: its whole runs as those of a
             // whole row (the whole part row by memcpy took 1.2 times the time of the transpose of
-            // 4-byte pixels at 300x100 with steps of 4 KiB; the other blocks keep the memcpy,
-            // where the runs took 1.03-1.1 times the time of 1-byte pixels at 256x256).
+            // 4-byte pixels at 300x100 with steps of 4 KiB). The other blocks keep the memcpy and
+            // compile as they did.
             int i = 0;
             for (; i + L <= n; i += L) copy(a + i, b + i, L);
             if (i < n) std::memcpy(b + i, a + i, size_t(n - i));
@@ -2280,9 +2280,6 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     }
 }
 
-// The out-of-place transpose: through tight blocks on both sides where the source and the
-// destination rows share few cache sets (as kLineSets and lines_pay find), staged where the
-// destination rows of three-element pixels share few sets, the tiling of transpose_block otherwise.
 // f(std::true_type) for destination rows whole 4 KiB apart (a single set) when Apart, that is when
 // such rows take blocks of their own; f(std::false_type) otherwise.
 template <bool Apart, class F>
@@ -2296,6 +2293,9 @@ inline void by_sets(s64 ds, const F& f) {
     f(std::false_type{});
 }
 
+// The out-of-place transpose: through tight blocks on both sides where the source and the
+// destination rows share few cache sets (as kLineSets and lines_pay find), staged where the
+// destination rows of three-element pixels share few sets, the tiling of transpose_block otherwise.
 template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P> &&
