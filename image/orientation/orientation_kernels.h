@@ -2104,6 +2104,10 @@ constexpr int kStageRows = 768 / P;
 // piece written once. The bytes are those of transpose_block.
 template <int P, bool OneSet = false>
 inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    // Destination rows whole 4 KiB apart take blocks of their own (see kStageCols).
+    if constexpr (!OneSet && kStageCols<P, true> != kStageCols<P>) {
+        if (row_sets(ds) == 1) return transpose_staged<P, true>(s, ss, d, ds, w, h);
+    }
     constexpr int BW = kStageCols<P, OneSet>, BH = kStageRows<P>;
     constexpr s64 kStep = s64(BH) * P + 64;
     static_assert(BW % Tile<Pad<P>::Q>::Cols == 0 && BH % Tile<Pad<P>::Q>::Rows == 0);
@@ -2212,6 +2216,11 @@ inline bool lines_pay(s64 bytes) {
 
 template <int P, bool OneSet = false>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    // Destination rows whole 4 KiB apart take blocks of their own (see kLineSub). Chosen here,
+    // not by the caller, so that the other pixel sizes' callers compile as they did.
+    if constexpr (!OneSet && kLineRows<P, true> != kLineRows<P>) {
+        if (row_sets(ds) == 1) return transpose_lines<P, true>(s, ss, d, ds, w, h);
+    }
     constexpr int L = kLineBytes<P>, N = L / P;         // bytes of a source block row, its pixels
     constexpr int R = kLineRows<P, OneSet>, LD = R * P;  // source rows, bytes of a destination block row
     constexpr int S = kLineSub<P, OneSet>;               // source rows copied in at a time
@@ -2280,19 +2289,6 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     }
 }
 
-// f(std::true_type) for destination rows whole 4 KiB apart (a single set) when Apart, that is when
-// such rows take blocks of their own; f(std::false_type) otherwise.
-template <bool Apart, class F>
-inline void by_sets(s64 ds, const F& f) {
-    if constexpr (Apart) {
-        if (row_sets(ds) == 1) {
-            f(std::true_type{});
-            return;
-        }
-    }
-    f(std::false_type{});
-}
-
 // The out-of-place transpose: through tight blocks on both sides where the source and the
 // destination rows share few cache sets (as kLineSets and lines_pay find), staged where the
 // destination rows of three-element pixels share few sets, the tiling of transpose_block otherwise.
@@ -2300,9 +2296,8 @@ template <int P>
 inline void transpose_placed(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     if (row_sets(ss) <= kLineSets<P> && row_sets(ds) <= kLineSets<P> &&
         lines_pay<P>(s64(w) * h * P))
-        by_sets<kLineRows<P, true> != kLineRows<P>>(ds, [&](auto one) { transpose_lines<P, decltype(one)::value>(s, ss, d, ds, w, h); });
-    else if (w > 1 && row_sets(ds) <= kStageSets<P>)
-        by_sets<kStageCols<P, true> != kStageCols<P>>(ds, [&](auto one) { transpose_staged<P, decltype(one)::value>(s, ss, d, ds, w, h); });
+        transpose_lines<P>(s, ss, d, ds, w, h);
+    else if (w > 1 && row_sets(ds) <= kStageSets<P>) transpose_staged<P>(s, ss, d, ds, w, h);
     else transpose_block<P>(s, ss, d, ds, w, h, false);
 }
 
