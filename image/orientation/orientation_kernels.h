@@ -2087,7 +2087,14 @@ constexpr int kStageSets = P == 3 || P == 6 ? 4 : (P == 12 ? 2 : 0);
 // over twelve sets, rather than a few (measured at 256x256 with destination steps of 4 KiB, as a
 // share of the time of square blocks of 64, 32 and 16 pixels: 0.54 for 3-byte pixels, 0.58 for
 // 6-byte pixels, 0.8 for 12-byte pixels); the staging block takes 13 KB.
-constexpr int kStageCols = 16;
+// The AVX-512 build's 12-byte pixels whose destination rows fall into a single set (OneSet) take
+// blocks of 32 source columns, each source row read as 384 bytes where 16 columns read 192 (at
+// 256x256 with steps of 4 KiB: 2.05 times a row-by-row copy against 2.25; through the exported
+// transpose 0.86-0.93 of the time of 16 columns from 64x64 to 300x100, 1.0 at 500x300; 64 columns
+// 1.04 times the time of 32; with rows in two sets, 6 KiB apart, 32 columns took 1.02-1.05 times
+// the time of 16).
+template <int P, bool OneSet = false>
+constexpr int kStageCols = P == 12 && !kEmulated && OneSet ? 32 : 16;
 template <int P>
 constexpr int kStageRows = 768 / P;
 
@@ -2095,9 +2102,13 @@ constexpr int kStageRows = 768 / P;
 // transpose_block into a staging block whose step is a line more than its rows (so that its rows
 // spread over the sets) and copied from there to the destination row by row, each destination
 // piece written once. The bytes are those of transpose_block.
-template <int P>
+template <int P, bool OneSet = false>
 inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    constexpr int BW = kStageCols, BH = kStageRows<P>;
+    // Destination rows whole 4 KiB apart take blocks of their own (see kStageCols).
+    if constexpr (!OneSet && kStageCols<P, true> != kStageCols<P>) {
+        if (row_sets(ds) == 1) return transpose_staged<P, true>(s, ss, d, ds, w, h);
+    }
+    constexpr int BW = kStageCols<P, OneSet>, BH = kStageRows<P>;
     constexpr s64 kStep = s64(BH) * P + 64;
     static_assert(BW % Tile<Pad<P>::Q>::Cols == 0 && BH % Tile<Pad<P>::Q>::Rows == 0);
     alignas(64) byte out[BW * kStep];
@@ -2162,10 +2173,31 @@ constexpr int kLineBytes = P == 1 ? (kEmulated ? 128 : 64) : P == 2 ? 128 : P ==
                          : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? (kEmulated ? 192 : 384) : 0;
 template <int P>
 constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
-// The source rows of a block (its destination rows are kLineRows<P> * P bytes long).
-template <int P>
+// The source rows of a block (its destination rows are kLineRows<P> * P bytes long). OneSet:
+// the destination rows all fall into a single set (whole 4 KiB apart).
+template <int P, bool OneSet = false>
 constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 : P == 6 && kEmulated ? 128
-                        : kLineBytes<P> / (P ? P : 1);
+                        : (P == 4 || P == 6) && !kEmulated && OneSet ? 128 : kLineBytes<P> / (P ? P : 1);
+// The source rows of a block copied into the first block and transposed at a time, into their
+// place in the second block. The AVX-512 build's 4-byte pixels whose destination rows fall into a
+// single set take blocks of 128 source rows of 256 bytes, 64 at a time: each destination row is
+// then stored as a run of 512 bytes (eight lines, eight sets) from a second block of 32 KB, with a
+// first block of 16 KB, where the square blocks store runs of 256 bytes, four lines of each of 64
+// destination rows in the same four sets, and those stores took longer than the copy in and the
+// tiles together (measured at 256x256 with steps of 4 KiB, as times a row-by-row copy at the same
+// steps: the square blocks 2.6-2.7, the copy out 1.25-1.3 of it; blocks of 128 rows 64 at a time
+// 1.8-1.85, copied in 32 at a time 1.9, all at once (a first block of 32 KB) 2.2, 128 rows of 128
+// bytes 2.2-2.3; through the exported transposes, as a share of the time of the square blocks:
+// 0.64-0.8 at 256x256 to 1024x1024, 0.8-0.94 at 300x100, 100x300 and 64x64). Destination rows in
+// two sets (2 KiB apart) keep the square blocks: there the taller ones took 1.02-1.07 times their
+// time. The AVX-512 build's 6-byte pixels so take blocks of 128 source rows of 384 bytes, 32 at a
+// time (a first block of 12 KB, a second of 48 KB; each destination row a run of 768 bytes, twelve
+// lines, where the square blocks store six): at 256x256 with steps of 4 KiB 2.2 times a row-by-row
+// copy against 2.45; through the exported transpose 0.85-0.97 of the time of the square blocks
+// from 64x64 to 400x150, 1.0 at 129x300. Blocks of 256 source rows of 192 bytes, 64 at a time,
+// took 2.45 (the source rows copied in runs of three lines).
+template <int P, bool OneSet = false>
+constexpr int kLineSub = !kEmulated && OneSet ? (P == 4 ? 64 : P == 6 ? 32 : kLineRows<P, OneSet>) : kLineRows<P, OneSet>;
 
 // Whether the AVX-512 build takes the blocks for a source of the given bytes. Measured at 256x256
 // with steps of 4 KiB, as times a row-by-row copy at the same steps, the blocks against the
@@ -2182,11 +2214,17 @@ inline bool lines_pay(s64 bytes) {
     else return bytes < kFetchBytes;
 }
 
-template <int P>
+template <int P, bool OneSet = false>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
-    constexpr int L = kLineBytes<P>, N = L / P;  // bytes of a source block row, its pixels
-    constexpr int R = kLineRows<P>, LD = R * P;     // source rows, bytes of a destination block row
-    static_assert(L % 32 == 0 && (L == 0 || LD % L == 0));
+    // Destination rows whole 4 KiB apart take blocks of their own (see kLineSub). Chosen here,
+    // not by the caller, so that the other pixel sizes' callers compile as they did.
+    if constexpr (!OneSet && kLineRows<P, true> != kLineRows<P>) {
+        if (row_sets(ds) == 1) return transpose_lines<P, true>(s, ss, d, ds, w, h);
+    }
+    constexpr int L = kLineBytes<P>, N = L / P;         // bytes of a source block row, its pixels
+    constexpr int R = kLineRows<P, OneSet>, LD = R * P;  // source rows, bytes of a destination block row
+    constexpr int S = kLineSub<P, OneSet>;               // source rows copied in at a time
+    static_assert(L % 32 == 0 && (L == 0 || LD % L == 0) && (S == 0 || R % S == 0));
     constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
     // The AVX-512 build's 3-byte pixels are transposed from the first block straight into the
     // destination: its tiling joins the pieces of four tiles into whole lines of each destination
@@ -2196,7 +2234,7 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     // other tilings, 3.6 against 2.4, and the tiles of whole 64-byte pieces, 1-, 2- and 4-byte
     // pixels, 1.3 to 1.9 times their time, keep it).
     constexpr bool kPlaced = !kEmulated && P == 3;
-    alignas(64) byte in[kDirect ? 1 : R * L], out[kPlaced ? 1 : N * LD];
+    alignas(64) byte in[kDirect ? 1 : S * L], out[kPlaced ? 1 : N * LD];
     auto copy = [](const byte* a, byte* b, int n) {
         if (n == L) {
             for (int i = 0; i < L; i += 32)
@@ -2211,6 +2249,14 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             copy(a, b, n);
         } else if (n == LD) {
             for (int i = 0; i < LD; i += L) copy(a + i, b + i, L);
+        } else if constexpr (S != R) {
+            // A part row of the blocks copied in at several times: its whole runs as those of a
+            // whole row (the whole part row by memcpy took 1.2 times the time of the transpose of
+            // 4-byte pixels at 300x100 with steps of 4 KiB). The other blocks keep the memcpy and
+            // compile as they did.
+            int i = 0;
+            for (; i + L <= n; i += L) copy(a + i, b + i, L);
+            if (i < n) std::memcpy(b + i, a + i, size_t(n - i));
         } else {
             std::memcpy(b, a, size_t(n));
         }
@@ -2222,13 +2268,20 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             const byte* bs = s + yb * ss + s64(xb) * P;
             if constexpr (kDirect) {
                 transpose_block<P>(bs, ss, out, LD, bw, bh, false);
-            } else {
+            } else if constexpr (kPlaced) {
                 for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
-                if constexpr (kPlaced) {
-                    transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
-                    continue;
-                }
+                transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);
+                continue;
+            } else if constexpr (S == R) {
+                for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
                 transpose_block<P>(in, L, out, LD, bw, bh, false);
+            } else {
+                // Source rows sb ... sb + sh - 1 of the block, to their place in the second block.
+                for (int sb = 0; sb < bh; sb += S) {
+                    const int sh = bh - sb < S ? bh - sb : S;
+                    for (int r = 0; r < sh; ++r) copy(bs + (sb + r) * ss, in + r * L, bw * P);
+                    transpose_block<P>(in, L, out + s64(sb) * P, LD, bw, sh, false);
+                }
             }
             byte* bd = d + xb * ds + s64(yb) * P;
             for (int c = 0; c < bw; ++c) copy_out(out + c * LD, bd + c * ds, bh * P);

@@ -221,12 +221,15 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 
 // Steps that are multiples of 1, 2 and 4 KiB put every destination row into one of a few cache
 // sets; the three-element transposes then go through staging blocks of 16 source columns and 256,
-// 128 or 64 rows (3-, 6- and 12-byte pixels; at 1 KiB the 3- and 6-byte pixels only), copied out
-// row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
+// 128 or 64 rows (3-, 6- and 12-byte pixels; at 1 KiB the 3- and 6-byte pixels only; 12-byte
+// pixels at 4 KiB in the AVX-512 build through blocks of 32 columns), copied out row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for 3-byte
 // pixels, 192 bytes of 128 rows for 6-byte pixels) through tight blocks; the AVX-512 build the
 // same (3-byte pixels in blocks of 384 bytes of 128 rows, each transposed from its tight copy
-// straight into the destination; 6-byte pixels in blocks of 384 bytes). The blocks of 1-byte
+// straight into the destination; 6-byte pixels in blocks of 384 bytes of 64 rows, or of 128 rows
+// copied in and transposed 32 at a time where the destination rows are whole 4 KiB apart; 4-byte
+// pixels there in blocks of 256 bytes of 128 rows, copied in and transposed 64 rows at a time).
+// The blocks of 1-byte
 // pixels in the AVX-512 build (64 bytes) and of 2-byte pixels in both builds are 256 source rows
 // tall. Sizes on either side of those blocks and of the tiles inside them, source steps of both
 // kinds, against the index-mapping reference.
@@ -252,7 +255,10 @@ void stepped_forms(const Form<T>& f, const char* what) {
 // pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole ones); 1- and
 // 2-byte pixels 300 high (a block of 256 source rows and a partial one of 44) and 300 wide (four
 // or more blocks of 64 columns and a partial one); 6-byte pixels in the portable build's blocks of
-// 128 rows of 32 columns; 8-byte pixels in blocks of 64 rows of 32 columns.
+// 128 rows of 32 columns; 8-byte pixels in blocks of 64 rows of 32 columns; 4-byte pixels in the
+// AVX-512 build's blocks of 128 rows taken 64 at a time where the destination steps are 4 KiB (300
+// high: two whole blocks and one of 44 rows, 64 of the first block's rows and 44 of the last's in
+// its first copy; 129 high: a block of a single row), the square blocks of 64 rows at 2 KiB.
 template <class T>
 void block_edges(const Form<T>& f, const char* what) {
     auto rng = zt::seeded_rng(what);
@@ -269,6 +275,7 @@ TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     block_edges(k8u[1], "8u C3 two blocks");
     block_edges(k8u[0], "8u C1 two blocks");
     block_edges(k16u[0], "16u C1 two blocks");
+    block_edges(k32f[0], "32f C1 two blocks");
     stepped_forms(k16u[1], "16u C3 steps");
     block_edges(k16u[1], "16u C3 two blocks");
     stepped_forms(k16s[1], "16s C3 steps");
