@@ -1241,15 +1241,15 @@ ZOT_TILE_INLINE void tile_walk(int w, int h, const F& f, const Fetch& fetch = {}
     }
 }
 
-// The prefetches of a tile of P-byte pixels: the lines of each source row's piece for reading,
-// those of each destination row's piece for writing. A walk down a band reads its source lines
-// a row apart and writes its destination lines a row apart, in an order that the processor's own
-// prefetchers do not follow: once the two regions no longer fit in the second-level cache, every
-// load and every store's line read otherwise waits for the outer cache or memory in turn
-// (measured at 1920x1080 with fetches a row of tiles ahead, as times a memcpy of the same bytes:
-// 3.6-12 before, 1.4-2.6 after; two or three rows of tiles ahead do no better). In the cache the
-// prefetches cost more than they save (measured at 256x256: 1.3 to 1.7 times the time without
-// them), so the walks fetch only for sources of kFetchBytes or more.
+// The prefetches of a tile of P-byte pixels: the lines of each source row's piece and those of
+// each destination row's piece, all as for reading (the figures below were taken so). A walk down
+// a band reads its source lines a row apart and writes its destination lines a row apart, in an
+// order that the processor's own prefetchers do not follow: once the two regions no longer fit in
+// the second-level cache, every load and every store's line read otherwise waits for the outer
+// cache or memory in turn (measured at 1920x1080 with fetches a row of tiles ahead, as times a
+// memcpy of the same bytes: 3.6-12 before, 1.4-2.6 after; two or three rows of tiles ahead do no
+// better). In the cache the prefetches cost more than they save (measured at 256x256: 1.3 to 1.7
+// times the time without them), so the walks fetch only for sources of kFetchBytes or more.
 constexpr s64 kFetchBytes = s64(1) << 20;
 
 // Every: every line of each destination piece; else only the lines that start in the piece, so
@@ -1277,13 +1277,13 @@ struct TileFetch {
             for (int c = 0; c < cols; ++c) {
                 const std::uintptr_t a = dp + c * ds;
                 for (std::uintptr_t q = a & ~std::uintptr_t(63); q < a + dn; q += 64)
-                    _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_ET0);
+                    _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
             }
         else
             for (int c = 0; c < cols; ++c) {
                 const std::uintptr_t a = dp + c * ds;
                 for (std::uintptr_t q = (a + 63) & ~std::uintptr_t(63); q < a + dn; q += 64)
-                    _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_ET0);
+                    _mm_prefetch(reinterpret_cast<const char*>(q), _MM_HINT_T0);
             }
     }
 };
@@ -2003,7 +2003,7 @@ struct StreamFetch {
 // each line more than twice (measured with tight rows, as times the walk fetching every line:
 // 3-byte pixels at 1920x1080 0.94, 2000x1200 0.92, 3840x2160 0.94-0.98; 6-byte pixels at
 // 1920x1080 0.89). The 1- and 2-byte tiles fetch only their source
-// lines: their destination lines, fetched for writing, took the place of the source lines' fetches
+// lines: their destination lines' fetches took the place of the source lines' fetches
 // (at 1920x1080, 0.8-0.9 of the time of the walk fetching every destination line, whether the
 // destination was written just before or not).
 // The AVX-512 build's tilings take no prefetches either while the bytes read and written fit in
