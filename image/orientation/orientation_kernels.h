@@ -2215,11 +2215,22 @@ inline bool lines_pay(s64 bytes) {
 }
 
 template <int P, bool OneSet = false>
+inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h);
+
+// The blocks of destination rows whole 4 KiB apart, in a frame of their own: inlined into the
+// walk of the other blocks, both walks' blocks shared one frame (74 KB for 6-byte pixels, past the
+// transposes' 64 KB of stack).
+template <int P>
+__attribute__((noinline)) void transpose_lines_one_set(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
+    transpose_lines<P, true>(s, ss, d, ds, w, h);
+}
+
+template <int P, bool OneSet>
 inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h) {
     // Destination rows whole 4 KiB apart take blocks of their own (see kLineSub). Chosen here,
     // not by the caller, so that the other pixel sizes' callers compile as they did.
     if constexpr (!OneSet && kLineRows<P, true> != kLineRows<P>) {
-        if (row_sets(ds) == 1) return transpose_lines<P, true>(s, ss, d, ds, w, h);
+        if (row_sets(ds) == 1) return transpose_lines_one_set<P>(s, ss, d, ds, w, h);
     }
     constexpr int L = kLineBytes<P>, N = L / P;         // bytes of a source block row, its pixels
     constexpr int R = kLineRows<P, OneSet>, LD = R * P;  // source rows, bytes of a destination block row
