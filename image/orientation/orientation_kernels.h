@@ -2125,8 +2125,9 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 
 // The transpose of regions whose source and destination rows both fall into few cache sets (in the
 // AVX-512 build, as lines_pay finds): blocks of kLineRows<P> source rows of kLineBytes<P> bytes
-// (square but for 1- and 2-byte pixels, below), each copied a source row at a time into a tight block, transposed by transpose_block from there into
-// a second tight block, and copied out a destination row at a time. A block's row is whole lines
+// (square but where kLineRows says otherwise, below), each copied a source row at a time into a
+// tight block, transposed by transpose_block from there into a second tight block, and copied out
+// a destination row at a time. A block's row is whole lines
 // of the region's row (two for 1- and 2-byte pixels, four for 4-byte, three for 3-byte (six in the
 // AVX-512 build) and six for 6-byte pixels), so that every line of the source and of the
 // destination is brought into the cache once, read or written whole (measured in the portable

@@ -174,12 +174,7 @@ struct IntDotOp {
         // The loop compiled once with the line requests (eight registers ahead) and once without.
         const auto steps = [&](auto with_fetch) __attribute__((always_inline)) {
             for (; x + 192 <= n; x += 192) {
-                if constexpr (decltype(with_fetch)::value) {
-                    for (int k = 0; k < 3; ++k) {
-                        _mm_prefetch(a + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
-                        _mm_prefetch(b + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
-                    }
-                }
+                if constexpr (decltype(with_fetch)::value) ask_ahead3<192>(a + x, b + x);
                 joined_loaded(s, a + x, b + x);
             }
         };
@@ -213,6 +208,15 @@ struct IntDotOp {
     // assembly step after step took 1-2 % longer from the second-level cache, interleaved pair by
     // pair 7 % longer.
     static constexpr int kPaired = 2;
+    // The line requests of the three-channel steps: the lines of Bytes bytes of both images from
+    // a and b on, eight registers ahead.
+    template <s64 Bytes>
+    static __attribute__((always_inline)) void ask_ahead3(const char* a, const char* b) {
+        for (int k = 0; k < int(Bytes / 64); ++k) {
+            _mm_prefetch(a + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
+            _mm_prefetch(b + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
+        }
+    }
     struct Steps {
         s64 x;  // the bytes taken
         __m512i s0, s1, s2;
@@ -224,11 +228,7 @@ struct IntDotOp {
         s64 x = 0;
         __m512i ka = _mm512_setzero_si512(), kb = ka, s[3] = {ka, ka, ka};
         for (; x + span <= n; x += span) {
-            if constexpr (Fetch)
-                for (int k = 0; k < int(span / 64); ++k) {
-                    _mm_prefetch(a + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
-                    _mm_prefetch(b + x + 64 * k + kDotFetchAhead / 2, _MM_HINT_T0);
-                }
+            if constexpr (Fetch) ask_ahead3<span>(a + x, b + x);
             for (int k = 0; k < P; ++k) paired(s, ka, kb, a + x + 192 * k, b + x + 192 * k);
             joined_loaded(s, a + x + 192 * P, b + x + 192 * P);
         }
