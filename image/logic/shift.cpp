@@ -9,9 +9,9 @@
 // each count is clamped once per call to W (logical) or W - 1 (arithmetic), where the lanes'
 // variable shifts give the same result as any larger count, and every lane is shifted by the count
 // of its own channel. 8u bytes are shifted as the even and odd bytes of 16-bit lanes, each by the
-// count in its own byte. Equal counts in every colour channel are walked as one count (contiguous
-// images then fold into one row). AC4 forms store under the colour-lane mask, so alpha is never
-// written.
+// count in its own byte, or, with equal counts in every colour channel, all by that one count.
+// Equal counts are walked as one count (contiguous images then fold into one row). AC4 forms
+// store under the colour-lane mask, so alpha is never written.
 #include <immintrin.h>
 
 #include <type_traits>
@@ -57,11 +57,12 @@ struct Shift {
     }
 };
 
-#if ZOT_EMULATED_AVX512
-// The portable build's shift of every lane by one count (counts already clamped): AVX2 has no
-// per-lane shift of 16-bit lanes, and the emulated one shifts the two words of each 32-bit lane
-// apart, while one count shifts the lanes as they are. 8u bytes are shifted in 16-bit lanes, the
-// bits that cross into the neighbouring byte cleared.
+// The shift of every lane by one count (counts already clamped): 8u in both builds, every type in
+// the portable build. 8u bytes are shifted in 16-bit lanes, the bits that cross into the
+// neighbouring byte cleared: two instructions a register where the even and odd bytes' own counts
+// take six (1920x1080 from the last-level cache: 0.97-1.00 of their time in one process, 256x256
+// 0.975). In the portable build AVX2 has no per-lane shift of 16-bit lanes, and the emulated one
+// shifts the two words of each 32-bit lane apart, while one count shifts the lanes as they are.
 template <Dir D, class T>
 struct ShiftBy {
     using Dst = T;
@@ -88,6 +89,7 @@ struct ShiftBy {
     }
 };
 
+#if ZOT_EMULATED_AVX512
 // The portable build's 8u shift of four-channel pixels by the count of each channel (counts
 // already clamped, so at most 8), as products of 16-bit lanes, each byte by the power of two of its
 // own count: a left shift keeps the low byte of x * 2^c (even bytes: the product's low byte; odd
@@ -142,10 +144,10 @@ StatusCode shift_r(const T* s, int ss, const u32* counts, T* d, int ds, ImageSiz
     T e[4] = {};
     for (int k = 0; k < colours; ++k) e[k] = clamp_count<D, T>(counts[k]);
     if (all_alike(e, colours)) {
-#if ZOT_EMULATED_AVX512
-        engine::run_image(ShiftBy<D, T>(e[0]), d, ds, g, AC4, false, Src<T>{s, ss});
-        return StatusOk;
-#endif
+        if constexpr (kEmulated || sizeof(T) == 1) {
+            engine::run_image(ShiftBy<D, T>(e[0]), d, ds, g, AC4, false, Src<T>{s, ss});
+            return StatusOk;
+        }
         const ChannelConst<T, 1> one(e);
         engine::run_image(Shift<D, T>{}, d, ds, g, AC4, false, Src<T>{s, ss}, Const<T, 1>{&one});
     } else {

@@ -123,4 +123,55 @@ TEST(Shift, FourChannelCountsByChannel) {
                         }
 }
 
+// One count in every colour channel of 8u (C1, C3, C4 and AC4, in place and not): every byte
+// shifted by that count alone, the bits it sends across into the neighbouring byte of its 16-bit
+// pair never reaching that byte, counts of 8 and beyond clearing it. Widths 1 to 70 and 1000 (the
+// body of whole registers and every tail), two rows at two offsets. Expected: (v * 2^k) mod 256
+// and floor(v / 2^k) with k = min(count, 8); alpha as it was.
+TEST(Shift, OneCountEveryChannel8u) {
+    auto rng = zt::seeded_rng("shift one count");
+    using Fn = StatusCode (*)(const zot8u*, int, const u32*, zot8u*, int, ImageSize);
+    using FnI = StatusCode (*)(const u32*, zot8u*, int, ImageSize);
+    const struct {
+        int channels;
+        bool ac4, left;
+        Fn f;
+        FnI fi;
+    } forms[] = {{3, false, true, zotiLShiftC_8u_C3R, zotiLShiftC_8u_C3IR},   {3, false, false, zotiRShiftC_8u_C3R, zotiRShiftC_8u_C3IR},
+                 {4, false, true, zotiLShiftC_8u_C4R, zotiLShiftC_8u_C4IR},   {4, false, false, zotiRShiftC_8u_C4R, zotiRShiftC_8u_C4IR},
+                 {4, true, true, zotiLShiftC_8u_AC4R, zotiLShiftC_8u_AC4IR}, {4, true, false, zotiRShiftC_8u_AC4R, zotiRShiftC_8u_AC4IR},
+                 {1, false, true, nullptr, nullptr},                          {1, false, false, nullptr, nullptr}};  // C1: the count by value
+    std::vector<int> widths;
+    for (int w = 1; w <= 70; ++w) widths.push_back(w);
+    widths.push_back(1000);
+    for (const auto& form : forms)
+        for (const u32 count : {0u, 1u, 3u, 7u, 8u, 9u, 2147483648u})
+            for (const bool in_place : {false, true})
+                for (const int w : widths)
+                    for (const int off : {0, 5}) {
+                        const int C = form.channels;
+                        zt::Image<zot8u> s(w, 2, C, zt::misaligned(off)), d(w, 2, C, zt::misaligned(off ^ 3));
+                        s.fill_random(rng);
+                        d.fill_random(rng);
+                        const auto v = s.pixels(), before = in_place ? v : d.pixels();
+                        zt::Image<zot8u>& out = in_place ? s : d;
+                        const u32 c[4] = {count, count, count, count};
+                        StatusCode st;
+                        if (C == 1 && in_place) st = (form.left ? zotiLShiftC_8u_C1IR : zotiRShiftC_8u_C1IR)(count, s.ptr(), s.step(), {w, 2});
+                        else if (C == 1) st = (form.left ? zotiLShiftC_8u_C1R : zotiRShiftC_8u_C1R)(s.ptr(), s.step(), count, d.ptr(), d.step(), {w, 2});
+                        else if (in_place) st = form.fi(c, s.ptr(), s.step(), {w, 2});
+                        else st = form.f(s.ptr(), s.step(), c, d.ptr(), d.step(), {w, 2});
+                        ASSERT_EQ(st, StatusOk);
+                        const i64 k = count < 8 ? i64(count) : 8;
+                        const auto got = out.pixels();
+                        for (std::size_t i = 0; i < v.size(); ++i) {
+                            const i64 want = form.ac4 && i % 4 == 3 ? i64(before[i]) : form.left ? (i64(v[i]) << k) % 256 : i64(v[i]) >> k;
+                            ASSERT_EQ(i64(got[i]), want) << (form.left ? "left" : "right") << " C" << C << (form.ac4 ? " AC4" : "")
+                                                         << (in_place ? " in place" : "") << " count " << count << " w " << w
+                                                         << " offset " << off << " element " << i;
+                        }
+                        ASSERT_TRUE(s.guards_intact() && d.guards_intact()) << "w " << w << " offset " << off;
+                    }
+}
+
 }  // namespace
