@@ -958,6 +958,8 @@ struct WindowTile3 {
     __m512i ends[2];
 
     WindowTile3() {
+        static const Rotated table;
+        rotated = table.m[0][0];
         for (int v = 0; v < 2; ++v)
             spread[v] = vector_of<byte>([v](int i) {
                 const int lane = i / 16, b = i % 16, slot = b / 4, at = b % 4;
@@ -967,18 +969,31 @@ struct WindowTile3 {
             const int b = i % 16;
             return b < 12 ? (i & ~15) + (b / 3) * 4 + b % 3 : 0x80;
         });
-        for (int t = 0; t < 2; ++t)
-            merge[t] = vector_of<u32>([t](int i) {
-                if (i >= 12) return 0;
-                const int seg = i / 3;  // lanes t, 2 + t of the first register, then of the second
-                return (seg / 2) * 16 + ((seg % 2) * 2 + t) * 4 + i % 3;
-            });
+        for (int t = 0; t < 2; ++t) merge[t] = vector_of<u32>([t](int i) { return merge_at(t, i); });
         for (int e = 0; e < 2; ++e)
             ends[e] = vector_of<u32>([e](int i) {
                 const int lane = i / 4, slot = i % 4 < 3 ? i % 4 : 0;  // the fourth byte is not kept
                 return 16 * (lane / 2) + 2 * e + 3 * (lane % 2) + slot;
             });
     }
+    // Dword i of merge t: the 12 dwords of a destination row from lanes t and 2 + t of the first
+    // register, then of the second (the first register's dword 0 past them).
+    static int merge_at(int t, int i) {
+        if (i >= 12) return 0;
+        const int seg = i / 3;
+        return (seg / 2) * 16 + ((seg % 2) * 2 + t) * 4 + i % 3;
+    }
+    // The merges rotated by 4Q dwords for Q = 1, 2, 3 ([Q - 1][t]), read from memory by the tiles
+    // that place their pieces (see run).
+    struct Rotated {
+        alignas(64) u32 m[3][2][16];
+        Rotated() {
+            for (int q = 1; q < 4; ++q)
+                for (int t = 0; t < 2; ++t)
+                    for (int i = 0; i < 16; ++i) m[q - 1][t][i] = u32(merge_at(t, (i + 4 * q) % 16));
+        }
+    };
+    const u32* rotated;  // Rotated::m
     // Pieces 2k, 2k + 1 of the rows at a and at b, spread to 4-byte slots: v = 0 from 32-byte
     // windows, 1 and 2 (first and last pieces) gathered from the tile's first and last 32 bytes.
     ZOT_TILE_INLINE __m512i pair(const byte* a, const byte* b, int k, int v) const {
@@ -1025,16 +1040,17 @@ struct WindowTile3 {
         }
 #pragma GCC unroll 2
         for (int k = K0; k < K1; ++k) {
-            // Q > 0: the merges rotated by 4Q dwords, formed in the tile from those held (held
-            // across the walk they would be six more registers, and the compiler then keeps the
-            // walk's tables on the stack: twice the time at 256x256).
+            // Q > 0: the merges rotated by 4Q dwords, loaded in the tile from a table whose address
+            // is made opaque here, so that they are not hoisted into registers (held across the
+            // walk they would be six more registers, and the compiler then keeps the walk's tables
+            // on the stack: twice the time at 256x256). The loads take the place of two lane
+            // rotations of the merges held (measured at 256x256, as times a memcpy of the
+            // destination's bytes: 2.01 to 2.04 against 2.04 to 2.07).
             __m512i placed[2];
             if constexpr (Q > 0) {
-                for (int t = 0; t < 2; ++t) {
-                    placed[t] = merge[t];
-                    asm volatile("" : "+v"(placed[t]));
-                    placed[t] = _mm512_alignr_epi32(placed[t], placed[t], 4 * Q);
-                }
+                const u32* rot = rotated + 32 * (Q - 1);
+                asm volatile("" : "+r"(rot));
+                for (int t = 0; t < 2; ++t) placed[t] = _mm512_load_si512(rot + 16 * t);
             }
             __m512i a[4], b[4];
 #pragma GCC unroll 4
