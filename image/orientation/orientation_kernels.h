@@ -2144,8 +2144,8 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // (square but where kLineRows says otherwise, below), each copied a source row at a time into a
 // tight block, transposed by transpose_block from there into a second tight block, and copied out
 // a destination row at a time. A block's row is whole lines
-// of the region's row (two for 1- and 2-byte pixels, four for 4-byte, three for 3-byte (six in the
-// AVX-512 build) and six for 6-byte pixels), so that every line of the source and of the
+// of the region's row (two for 1- and 2-byte pixels, four for 4-byte, three for 3-byte and six
+// for 6-byte pixels), so that every line of the source and of the
 // destination is brought into the cache once, read or written whole (measured in the portable
 // build at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time for
 // 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before, in blocks of
@@ -2164,6 +2164,15 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // 3-byte pixels 3.8 copied against 7.8 read in place, 6-byte pixels 2.4 against 3.6; 3-byte
 // pixels in blocks of six lines 3.1, whose two blocks take 96 KB; 6-byte pixels in blocks of
 // twelve lines 2.9, and they keep six).
+// The AVX-512 build's 3-byte pixels, transposed from the first block straight into the
+// destination (see kPlaced), take blocks of 64 source rows of three lines (a first block of 12 KB
+// where 128 rows of six lines took 48 KB, the whole first-level cache, whose lines the
+// destination's then evicted): measured with steps of 4 KiB, as a share of the time of blocks of
+// 128 rows of six lines, 0.95-1.0 at 256x256 (2.40-2.49 times a row-by-row copy against
+// 2.51-2.63), 0.70-0.75 at 64x64, 0.68-0.75 at 100x300, 0.81-0.92 at 500x300, 0.83 at 400x150,
+// 0.89-0.93 at 300x100; with rows 2 KiB apart 0.8-0.9 at 256x256. Blocks of 128 rows of three
+// lines took 1.05-1.15 times the time, 256 rows of three lines 1.1, 64 rows of six lines 1.0-1.05,
+// 64 rows of twelve 1.1.
 // One- and two-byte pixels take blocks of 256 source rows, each destination row a run of 256 and
 // 512 bytes: a block's destination lines then lie four and eight to a row, each row stored from its
 // start to its end, where the square blocks store two lines of each of 128 and 64 destination rows
@@ -2187,7 +2196,7 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // 1.06-1.45 at the others, and it keeps the square blocks.
 template <int P>
 constexpr int kLineBytes = P == 1 ? (kEmulated ? 128 : 64) : P == 2 ? 128 : P == 4 ? 256 : P == 8 ? (kEmulated ? 0 : 256)
-                         : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? (kEmulated ? 192 : 384) : 0;
+                         : P == 3 ? 192 : P == 6 ? (kEmulated ? 192 : 384) : 0;
 template <int P>
 constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
 // The source rows of a block (its destination rows are kLineRows<P> * P bytes long). OneSet:
