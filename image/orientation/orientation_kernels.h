@@ -958,6 +958,8 @@ struct WindowTile3 {
     __m512i ends[2];
 
     WindowTile3() {
+        static const Rotated table;
+        rotated = table.m[0][0];
         for (int v = 0; v < 2; ++v)
             spread[v] = vector_of<byte>([v](int i) {
                 const int lane = i / 16, b = i % 16, slot = b / 4, at = b % 4;
@@ -967,18 +969,31 @@ struct WindowTile3 {
             const int b = i % 16;
             return b < 12 ? (i & ~15) + (b / 3) * 4 + b % 3 : 0x80;
         });
-        for (int t = 0; t < 2; ++t)
-            merge[t] = vector_of<u32>([t](int i) {
-                if (i >= 12) return 0;
-                const int seg = i / 3;  // lanes t, 2 + t of the first register, then of the second
-                return (seg / 2) * 16 + ((seg % 2) * 2 + t) * 4 + i % 3;
-            });
+        for (int t = 0; t < 2; ++t) merge[t] = vector_of<u32>([t](int i) { return merge_at(t, i); });
         for (int e = 0; e < 2; ++e)
             ends[e] = vector_of<u32>([e](int i) {
                 const int lane = i / 4, slot = i % 4 < 3 ? i % 4 : 0;  // the fourth byte is not kept
                 return 16 * (lane / 2) + 2 * e + 3 * (lane % 2) + slot;
             });
     }
+    // Dword i of merge t: the 12 dwords of a destination row from lanes t and 2 + t of the first
+    // register, then of the second (the first register's dword 0 past them).
+    static int merge_at(int t, int i) {
+        if (i >= 12) return 0;
+        const int seg = i / 3;
+        return (seg / 2) * 16 + ((seg % 2) * 2 + t) * 4 + i % 3;
+    }
+    // The merges rotated by 4Q dwords for Q = 1, 2, 3 ([Q - 1][t]), read from memory by the tiles
+    // that place their pieces (see run).
+    struct Rotated {
+        alignas(64) u32 m[3][2][16];
+        Rotated() {
+            for (int q = 1; q < 4; ++q)
+                for (int t = 0; t < 2; ++t)
+                    for (int i = 0; i < 16; ++i) m[q - 1][t][i] = u32(merge_at(t, (i + 4 * q) % 16));
+        }
+    };
+    const u32* rotated;  // Rotated::m
     // Pieces 2k, 2k + 1 of the rows at a and at b, spread to 4-byte slots: v = 0 from 32-byte
     // windows, 1 and 2 (first and last pieces) gathered from the tile's first and last 32 bytes.
     ZOT_TILE_INLINE __m512i pair(const byte* a, const byte* b, int k, int v) const {
@@ -1025,16 +1040,17 @@ struct WindowTile3 {
         }
 #pragma GCC unroll 2
         for (int k = K0; k < K1; ++k) {
-            // Q > 0: the merges rotated by 4Q dwords, formed in the tile from those held (held
-            // across the walk they would be six more registers, and the compiler then keeps the
-            // walk's tables on the stack: twice the time at 256x256).
+            // Q > 0: the merges rotated by 4Q dwords, loaded in the tile from a table whose address
+            // is made opaque here, so that they are not hoisted into registers (held across the
+            // walk they would be six more registers, and the compiler then keeps the walk's tables
+            // on the stack: twice the time at 256x256). The loads take the place of two lane
+            // rotations of the merges held (measured at 256x256, as times a memcpy of the
+            // destination's bytes: 2.01 to 2.04 against 2.04 to 2.07).
             __m512i placed[2];
             if constexpr (Q > 0) {
-                for (int t = 0; t < 2; ++t) {
-                    placed[t] = merge[t];
-                    asm volatile("" : "+v"(placed[t]));
-                    placed[t] = _mm512_alignr_epi32(placed[t], placed[t], 4 * Q);
-                }
+                const u32* rot = rotated + 32 * (Q - 1);
+                asm volatile("" : "+r"(rot));
+                for (int t = 0; t < 2; ++t) placed[t] = _mm512_load_si512(rot + 16 * t);
             }
             __m512i a[4], b[4];
 #pragma GCC unroll 4
@@ -2128,8 +2144,8 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // (square but where kLineRows says otherwise, below), each copied a source row at a time into a
 // tight block, transposed by transpose_block from there into a second tight block, and copied out
 // a destination row at a time. A block's row is whole lines
-// of the region's row (two for 1- and 2-byte pixels, four for 4-byte, three for 3-byte (six in the
-// AVX-512 build) and six for 6-byte pixels), so that every line of the source and of the
+// of the region's row (two for 1- and 2-byte pixels, four for 4-byte, three for 3-byte and six
+// for 6-byte pixels), so that every line of the source and of the
 // destination is brought into the cache once, read or written whole (measured in the portable
 // build at 256x256 with steps of 4 KiB, blocks of two lines in place of one: 0.76 of the time for
 // 1-byte pixels, 0.85 for 2-byte pixels; 4-byte pixels, tiled on the regions before, in blocks of
@@ -2148,6 +2164,15 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // 3-byte pixels 3.8 copied against 7.8 read in place, 6-byte pixels 2.4 against 3.6; 3-byte
 // pixels in blocks of six lines 3.1, whose two blocks take 96 KB; 6-byte pixels in blocks of
 // twelve lines 2.9, and they keep six).
+// The AVX-512 build's 3-byte pixels, transposed from the first block straight into the
+// destination (see kPlaced), take blocks of 64 source rows of three lines (a first block of 12 KB
+// where 128 rows of six lines took 48 KB, the whole first-level cache, whose lines the
+// destination's then evicted): measured with steps of 4 KiB, as a share of the time of blocks of
+// 128 rows of six lines, 0.95-1.0 at 256x256 (2.40-2.49 times a row-by-row copy against
+// 2.51-2.63), 0.70-0.75 at 64x64, 0.68-0.75 at 100x300, 0.81-0.92 at 500x300, 0.83 at 400x150,
+// 0.89-0.93 at 300x100; with rows 2 KiB apart 0.8-0.9 at 256x256. Blocks of 128 rows of three
+// lines took 1.05-1.15 times the time, 256 rows of three lines 1.1, 64 rows of six lines 1.0-1.05,
+// 64 rows of twelve 1.1.
 // One- and two-byte pixels take blocks of 256 source rows, each destination row a run of 256 and
 // 512 bytes: a block's destination lines then lie four and eight to a row, each row stored from its
 // start to its end, where the square blocks store two lines of each of 128 and 64 destination rows
@@ -2171,7 +2196,7 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // 1.06-1.45 at the others, and it keeps the square blocks.
 template <int P>
 constexpr int kLineBytes = P == 1 ? (kEmulated ? 128 : 64) : P == 2 ? 128 : P == 4 ? 256 : P == 8 ? (kEmulated ? 0 : 256)
-                         : P == 3 ? (kEmulated ? 192 : 384) : P == 6 ? (kEmulated ? 192 : 384) : 0;
+                         : P == 3 ? 192 : P == 6 ? (kEmulated ? 192 : 384) : 0;
 template <int P>
 constexpr int kLineSets = !kLineBytes<P> ? 0 : P == 8 ? 1 : 2;
 // The source rows of a block (its destination rows are kLineRows<P> * P bytes long). OneSet:

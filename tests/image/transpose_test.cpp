@@ -225,7 +225,7 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // pixels at 4 KiB in the AVX-512 build through blocks of 32 columns), copied out row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for 3-byte
 // pixels, 192 bytes of 128 rows for 6-byte pixels) through tight blocks; the AVX-512 build the
-// same (3-byte pixels in blocks of 384 bytes of 128 rows, each transposed from its tight copy
+// same (3-byte pixels in blocks of 192 bytes of 64 rows, each transposed from its tight copy
 // straight into the destination; 6-byte pixels in blocks of 384 bytes of 64 rows, or of 128 rows
 // copied in and transposed 32 at a time where the destination rows are whole 4 KiB apart; 4-byte
 // pixels there in blocks of 256 bytes of 128 rows, copied in and transposed 64 rows at a time).
@@ -252,7 +252,8 @@ void stepped_forms(const Form<T>& f, const char* what) {
 }
 
 // Regions of more than one block each way, rows a whole 4 or 2 KiB apart on both sides: 3-byte
-// pixels at 300 (two whole blocks of 128 and a partial one of 44, tiled as the whole ones); 1- and
+// pixels at 300 (four whole blocks of 64 and a partial one of 44, tiled as the whole ones; 129: a
+// block of a single row or column); 1- and
 // 2-byte pixels 300 high (a block of 256 source rows and a partial one of 44) and 300 wide (four
 // or more blocks of 64 columns and a partial one); 6-byte pixels in the portable build's blocks of
 // 128 rows of 32 columns; 8-byte pixels in blocks of 64 rows of 32 columns; 4-byte pixels in the
