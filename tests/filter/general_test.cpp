@@ -789,10 +789,11 @@ TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
 // one rounding, which most steps take (the sums need up to 38 bits). Heights reach every count of
 // rows left over from blocks of rows and pairs, widths every tail; one element of each source is
 // a NaN, which every sum whose window meets it returns (quiet).
-// The kernels (kw, kh) over the regions (width, height), each bordered by replication and with
-// every side in memory, in one, three and four channels.
+// The kernels (kw, kh) over the regions (width, height), each with the border words given (by
+// replication and with every side in memory unless stated), in one, three and four channels.
 void float_sums_bits(const char* seed, const std::vector<std::array<int, 2>>& kernels,
-                     const std::vector<std::array<int, 2>>& regions) {
+                     const std::vector<std::array<int, 2>>& regions,
+                     const std::vector<unsigned>& borders = {1u, 0xF0u}) {
     auto rng = zt::seeded_rng(seed);
     std::uniform_int_distribution<int> tapDraw(-(1 << 21), 1 << 21), pixDraw(-1000, 1000);
     const std::uint32_t nanBits = 0x7FA01234u;  // a signalling NaN, returned quiet (0x7FE01234)
@@ -800,7 +801,7 @@ void float_sums_bits(const char* seed, const std::vector<std::array<int, 2>>& ke
         constexpr int C = decltype(chans)::value;
         for (const auto& k : kernels)
             for (const auto& r : regions)
-                for (unsigned border : {1u, 0xF0u}) {
+                for (unsigned border : borders) {
                     const Case c{r[0], r[1], k[0], k[1], border};
                     SCOPED_TRACE(describe(c) + " channels " + std::to_string(C));
                     Scene<zot32f, C> s(c, rng, 0, 1);
@@ -867,6 +868,17 @@ TEST(FilterBorder, FloatSumsBits32fEveryLastCycle) {
         for (int r = 0; r < k; ++r) regions.push_back({widths[r % 3], 5 * k - 1 + r});
         float_sums_bits("general float sums bits, last cycles", {{k, k}, {5, k}}, regions);
     }
+}
+
+// The same where the columns beside the region's edges are formed apart from the block between
+// them, in bands as wide as whole vectors of the sums over tall regions: every border kind, sides
+// in memory and built on the left and right, regions whose side bands are too tall for the work
+// buffer to hold whole (60 x 150: filtered in pieces of rows), widths that leave the right band
+// each of several widths after the block's whole vectors (37, 50, 61, 100), kernels 5 to 13 wide.
+TEST(FilterBorder, FloatSumsBits32fWideSideBands) {
+    float_sums_bits("general float sums bits, side bands", {{11, 11}, {9, 13}, {13, 9}, {5, 11}},
+                    {{60, 150}, {37, 70}, {50, 64}, {61, 90}, {100, 60}},
+                    {1u, 3u, 6u, 0x43u, 0x86u, 0x33u, 0xC6u});
 }
 
 // A window row meets only the tap rows of the outputs whose windows hold it, and raises only the
