@@ -417,14 +417,14 @@ struct FloatKernel {
     // first, the right band's up to the last that the inner block's whole vectors leave), so that
     // a row of outputs takes as many vectors as it holds and no more: each band, filtered apart,
     // otherwise ends in a vector under a mask, and so does the inner block. The AVX-512 build's
-    // single-precision sums over every tap (sum_block's blocks of rows), where every output is the
+    // float sums over every tap (sum_block's blocks of rows), where every output is the
     // same whatever block forms it and the flags are the outputs' own: no tap a NaN (the one form
     // of the multiply-adds), none infinite (a vector's unused lanes meet the taps with zeros, an
     // invalid product), none zero (the passes over zero taps are chosen block by block), every
     // exception masked (a trap would stop the call after other outputs), and the outputs apart
     // from the rows read.
     filt::SideColumns sides(const Geometry& g, int innerW, int innerH) const {
-        if constexpr (kEmulated || !std::is_same_v<T, f32>) {
+        if constexpr (kEmulated) {
             return {0, 0};
         } else {
             const s64 n = s64(kw) * kh;

@@ -451,8 +451,10 @@ TEST(FilterBorder, IntegerTaps8uQuotientTies) {
 // Taps that are multiples of 1/8 (from 16-bit taps over 8, or float taps) and pixels small enough
 // that every float product and partial sum is exact: the result is then the exactly rounded
 // double sum, halves included.
+// nonZero: taps of 1 to 8 eighths, either sign, none zero.
 template <class T, int C>
-void exact_float_taps(int mode, int offset, bool viaInteger, const std::vector<Case>& all = cases()) {
+void exact_float_taps(int mode, int offset, bool viaInteger, const std::vector<Case>& all = cases(),
+                      bool nonZero = false) {
     auto rng = zt::seeded_rng("general exact float taps");
     const double pixHi = std::is_same_v<T, zot32f> ? 256 : 0;
     for (const Case& c : all) {
@@ -470,6 +472,7 @@ void exact_float_taps(int mode, int offset, bool viaInteger, const std::vector<C
         std::vector<zot32f> k32(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             k16[i] = zot16s(tap(rng));
+            if (nonZero && k16[i] == 0) k16[i] = zot16s(rng() % 2 ? 8 : -8);
             k[i] = k16[i] / 8.0;
             k32[i] = float(k[i]);
         }
@@ -511,6 +514,25 @@ TEST(FilterBorder, FloatTapsExact8uLongRows) {
     exact_float_taps<zot8u, 4>(2, 0, false, wide);
     exact_float_taps<zot16s, 1>(1, 0, false, wide);
     exact_float_taps<zot16u, 3>(2, 0, false, wide);
+}
+
+// Tall regions whose columns beside the edges are formed apart from the block between them, in
+// bands as wide as whole vectors of the sums, with taps none of which is zero: every border kind,
+// sides in memory and built, a region whose side bands are filtered in pieces of rows (60 x 150),
+// widths that leave the right band several widths; the exactly rounded double sum for 16u, 16s,
+// 8u (with an offset, which keeps the float sums) and 32f, one and more channels.
+TEST(FilterBorder, FloatTapsExactSideBands) {
+    std::vector<Case> tall;
+    const int shapes[][4] = {{60, 150, 11, 11}, {100, 60, 5, 5}, {61, 90, 9, 13}, {37, 70, 7, 7}, {50, 64, 13, 9}};
+    for (const auto& t : shapes)
+        for (unsigned b : {1u, 3u, 6u, 0x43u, 0x86u, 0x33u}) tall.push_back({t[0], t[1], t[2], t[3], b});
+    exact_float_taps<zot16u, 1>(1, 0, false, tall, true);
+    exact_float_taps<zot16u, 3>(2, 5, false, tall, true);
+    exact_float_taps<zot16s, 1>(0, 0, false, tall, true);
+    exact_float_taps<zot16s, 4>(1, 0, false, tall, true);
+    exact_float_taps<zot8u, 1>(1, 3, false, tall, true);
+    exact_float_taps<zot32f, 1>(1, 0, false, tall, true);
+    exact_float_taps<zot32f, 3>(1, 0, false, tall, true);
 }
 
 TEST(FilterBorder, FloatTaps16u16sFromIntegerTaps) {
