@@ -304,6 +304,23 @@ struct FiltersWhole : std::false_type {};
 template <class K>
 struct FiltersWhole<K, std::void_t<decltype(&K::whole)>> : std::true_type {};
 
+// Output columns a left and a right band take past the mask's reach (see WidensSides).
+struct SideColumns {
+    int left, right;
+};
+// A kernel class may provide
+//   SideColumns sides(const Geometry& g, int innerW, int innerH) const;
+// out of place: the left band then spans g.ax + left output columns and the right band
+// g.rx + right, taken from the sides of the inner block of innerW x innerH outputs, so that a
+// kernel whose steps are whole vectors can have the bands end on its steps. A built band so wide
+// is filtered in pieces of rows, each from a strip that fits the strip area (a side whose pieces
+// would be shorter than four masks keeps its width). The kernel answers {0, 0} where its outputs
+// could depend on the block that forms them.
+template <class K, class = void>
+struct WidensSides : std::false_type {};
+template <class K>
+struct WidensSides<K, std::void_t<decltype(&K::sides)>> : std::true_type {};
+
 // What out() writes to: by default one image of the element type (a T*). A kernel that writes
 // something else (several images, or another element type) names an output handle `Out` with
 // `Out at(s64 x, s64 y) const`, the handle moved to output pixel (x, y) of the region; out()
@@ -395,7 +412,8 @@ struct BorderedDriver {
                           const Geometry& g, BorderType border, const T* vals, u8* buf,
                           bool inplace, const K& kern = K()) {
         const int rw = roi.width, rh = roi.height;
-        const Regions R(buf, K::layout(roi, g), inplace);
+        const FilterLayout layout = K::layout(roi, g);
+        const Regions R(buf, layout, inplace);
         u8* const colsum = R.scratch;
         u8* const ring = R.saved;  // in place: the ring of saved rows or the region copy
 
@@ -427,6 +445,39 @@ struct BorderedDriver {
         // one output column (row) more; the inner block ends before it.
         if (mirror && g.ax == 0 && g.rx > 0 && !inR) innerW = rw - g.mw;
         if (mirror && g.ay == 0 && g.ry > 0 && !inB) innerH = rh - g.mh;
+
+        // Source lines of a near (far) strip and the strip's depth in lines, for a band ex lines
+        // deeper than the mask's reach a (r); a mirrored far strip of a mask whose anchor is its
+        // first line takes one output line more.
+        const auto nearLines = [mirror](int m, int a, int ex) { return int(mirror_reach(m - 1 + ex, a, mirror)); };
+        const auto farBefore = [mirror](int a) { return mirror ? std::max(a, 1) : a; };  // lines before the far border
+        const auto farDepth = [mirror](int a, int r, int ex) { return (mirror && a == 0 ? r + 1 : r) + ex; };
+        // The left and right bands' output columns past the mask's reach, where the kernel asks
+        // for them and the strips fit.
+        int exL = 0, exR = 0;
+        // Output rows of a piece of a widened band built from its strip (0: the band whole).
+        int pieceL = 0, pieceR = 0;
+        if constexpr (WidensSides<K>::value && !MirrorPairs<K>::value) {
+            if (!inplace && !small) {
+                const SideColumns w = kern.sides(g, innerW, innerH);
+                if (w.left >= 0 && w.right >= 0 && s64(w.left) + w.right < innerW) {
+                    // The output rows of a strip `thick` columns deep that fit the strip area.
+                    const auto rowsFit = [&](s64 thick) {
+                        return int(std::min<s64>(layout.stripBytes / (thick * P) - (g.mh - 1), rh));
+                    };
+                    if (g.ax > 0 && w.left > 0) {
+                        const int fit = inL ? 0 : rowsFit(g.ax + nearLines(g.mw, g.ax, w.left));
+                        if (inL || fit >= 4 * g.mh) exL = w.left, pieceL = fit;
+                    }
+                    if (g.rx > 0 && w.right > 0) {
+                        const int fit = inR ? 0 : rowsFit(farBefore(g.ax) + g.rx + farDepth(g.ax, g.rx, w.right));
+                        if (inR || fit >= 4 * g.mh) exR = w.right, pieceR = fit;
+                    }
+                }
+            }
+        }
+        // The inner block's outputs: innerCols columns from column innerX.
+        const int innerX = g.ax + exL, innerCols = innerW - exL - exR;
 
         // Source columns of the top and bottom strips: the region, widened into memory on the
         // sides declared valid.
@@ -476,7 +527,7 @@ struct BorderedDriver {
         // The strips' sizes follow from arguments the entry has checked, so the builders do not
         // fail; a failure would still be returned (out of place after the inner block).
         if (!inplace)
-            kern.out(src, sstep, oat(dst, dstep, g.ax, g.ay), dstep, innerW, innerH, g, colsum);
+            kern.out(at(src, sstep, exL, 0), sstep, oat(dst, dstep, innerX, g.ay), dstep, innerCols, innerH, g, colsum);
 
         // The edge bands, one side of the table at a time: top and bottom first (a band built
         // from a strip spans the bordered width, corners included), then left and right over the
@@ -486,13 +537,15 @@ struct BorderedDriver {
         struct Side {
             bool vertical, near, inMem;
             int a, r, m, n;
-            s64 slot;  // strip pixels reserved for the side
+            s64 slot;   // strip pixels reserved for the side
+            int ex;     // the band's lines past the mask's reach
+            int piece;  // a built band's lines across a piece at most (0: the band whole)
         };
         const Side sides[4] = {
-            {true, true, inT, g.ay, g.ry, g.mh, rh, s64(BW) * slots.top},
-            {true, false, inB, g.ay, g.ry, g.mh, rh, s64(BW) * slots.bottom},
-            {false, true, inL, g.ax, g.rx, g.mw, rw, BHs * slots.left},
-            {false, false, inR, g.ax, g.rx, g.mw, rw, BHs * slots.right},
+            {true, true, inT, g.ay, g.ry, g.mh, rh, s64(BW) * slots.top, 0, 0},
+            {true, false, inB, g.ay, g.ry, g.mh, rh, s64(BW) * slots.bottom, 0, 0},
+            {false, true, inL, g.ax, g.rx, g.mw, rw, BHs * slots.left, exL, pieceL},
+            {false, false, inR, g.ax, g.rx, g.mw, rw, BHs * slots.right, exR, pieceR},
         };
         int rowsTop = 0, rowsBottom = 0;  // output rows of the top and bottom bands built
         for (const Side& sd : sides) {
@@ -510,7 +563,7 @@ struct BorderedDriver {
             const int srcLen = sd.vertical ? tbW : rows + g.mh - 1;
             const int srcOff = sd.vertical ? tbLeft : 0;
             const int stripAcross = sd.vertical ? BW : rows + g.mh - 1;
-            const int memFrom = sd.vertical ? g.ax : rowsTop, memLen = sd.vertical ? innerW : rows;
+            const int memFrom = sd.vertical ? innerX : rowsTop, memLen = sd.vertical ? innerCols : rows;
             const int memWin = memFrom - (sd.vertical ? g.ax : g.ay);  // their windows' start
             const int memWinLen = sd.vertical ? rw : rows + g.mh - 1;
             if (!sd.inMem) {
@@ -521,11 +574,11 @@ struct BorderedDriver {
                 int lineFrom, lines, thick, off, pos, depth, count = 1;
                 if (sd.near) {
                     lineFrom = 0;
-                    lines = int(mirror_reach(sd.m - 1, sd.a, mirror));
+                    lines = nearLines(sd.m, sd.a, sd.ex);
                     thick = sd.a + lines;
                     off = sd.a;
                     pos = 0;
-                    depth = sd.a;
+                    depth = sd.a + sd.ex;
                 } else if (MirrorPairs<K>::value && mirror && sd.a == 0 && sd.r == 1) {
                     lineFrom = sd.n - 2;
                     lines = thick = 2;
@@ -534,33 +587,42 @@ struct BorderedDriver {
                     depth = 1;
                     count = 2;
                 } else {
-                    const int kk = mirror ? std::max(sd.a, 1) : sd.a;  // lines before the far border
-                    depth = (mirror && sd.a == 0) ? sd.r + 1 : sd.r;
-                    lineFrom = sd.n - sd.r - kk;
-                    lines = kk + sd.r;
-                    thick = kk + 2 * sd.r;
+                    // The source lines from the first window of the band to the far edge.
+                    const int kk = farBefore(sd.a);
+                    depth = farDepth(sd.a, sd.r, sd.ex);
+                    lineFrom = sd.n - sd.r - kk - sd.ex;
+                    lines = kk + sd.r + sd.ex;
+                    thick = lines + sd.r;
                     off = 0;
                     pos = sd.n - depth;
                 }
                 T* s = strip(sd.slot);
-                const int sw = X(thick, stripAcross), shh = Y(thick, stripAcross);
-                const ImageSize ssz{X(lines, srcLen), Y(lines, srcLen)};
-                const T* from = at(src, sstep, X(lineFrom, srcFrom), Y(lineFrom, srcFrom));
-                // A strip with nothing to build around its source lines is their copy.
-                if (ssz.width == sw && ssz.height == shh && off == 0 && srcOff == 0)
-                    copy(from, s, sw, shh);
-                else if (StatusCode st = build(from, ssz, s, sw, shh, Y(off, srcOff), X(off, srcOff)))
-                    return st;
-                for (int i = 0; i < count; ++i)
-                    emit(Band{s, s64(sw) * P, oat(dst, dstep, X(pos + i, builtFrom), Y(pos + i, builtFrom)),
-                              X(depth, builtLen), Y(depth, builtLen)});
+                // The band in pieces across (one but for a widened band), lines [c0, c1) of its
+                // builtLen each, their windows' lines from the source and the strip with them.
+                const int pieces = sd.piece > 0 ? (builtLen + sd.piece - 1) / sd.piece : 1;
+                for (int p = 0; p < pieces; ++p) {
+                    const int c0 = int(s64(builtLen) * p / pieces), c1 = int(s64(builtLen) * (p + 1) / pieces);
+                    const int len = c1 - c0, across = stripAcross - builtLen + len;
+                    const int sw = X(thick, across), shh = Y(thick, across);
+                    const ImageSize ssz{X(lines, srcLen - builtLen + len), Y(lines, srcLen - builtLen + len)};
+                    const T* from = at(src, sstep, X(lineFrom, srcFrom + c0), Y(lineFrom, srcFrom + c0));
+                    // A strip with nothing to build around its source lines is their copy.
+                    if (ssz.width == sw && ssz.height == shh && off == 0 && srcOff == 0)
+                        copy(from, s, sw, shh);
+                    else if (StatusCode st = build(from, ssz, s, sw, shh, Y(off, srcOff), X(off, srcOff)))
+                        return st;
+                    for (int i = 0; i < count; ++i)
+                        emit(Band{s, s64(sw) * P,
+                                  oat(dst, dstep, X(pos + i, builtFrom + c0), Y(pos + i, builtFrom + c0)),
+                                  X(depth, len), Y(depth, len)});
+                }
                 if (sd.vertical) (sd.near ? rowsTop : rowsBottom) = count * depth;
             } else {
                 // In memory: the band at pos, `depth` deep, its windows from line `win`, `thick`
                 // lines deep (copied into the strip area first when the strips are kept).
-                const int pos = sd.near ? 0 : sd.n - sd.r, depth = sd.near ? sd.a : sd.r;
-                const int win = sd.near ? -sd.a : sd.n - sd.a - sd.r;
-                const int thick = sd.near ? sd.a + sd.m - 1 : sd.m - 1 + sd.r;
+                const int depth = (sd.near ? sd.a : sd.r) + sd.ex, pos = sd.near ? 0 : sd.n - depth;
+                const int win = sd.near ? -sd.a : pos - sd.a;
+                const int thick = depth + sd.m - 1;
                 const T* from = at(src, sstep, X(win, memWin), Y(win, memWin));
                 const O d = oat(dst, dstep, X(pos, memFrom), Y(pos, memFrom));
                 if (keep) {

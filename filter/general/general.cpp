@@ -352,6 +352,7 @@ struct FloatKernel {
     int kw, kh;
     f32 offset;
     int mode;
+    bool apart;  // the outputs share no byte with the rows read
 
     static FilterLayout layout(ImageSize roi, const Geometry& g) { return layout_of<T, NC>(roi, g, 0); }
 
@@ -410,6 +411,35 @@ struct FloatKernel {
                 return sum_block<FloatAcc, kSumVectors, NC, kRowsAtOnce, kRowsVectors>(win, wstep, E, H, kw, kh, tapAt, makeEmit);
         }
         sum_block<FloatAcc, kSumVectors, NC>(win, wstep, E, H, kw, kh, tapAt, makeEmit, sparse);
+    }
+
+    // The left and right bands widened to whole vectors of elements (the left band's from the
+    // first, the right band's up to the last that the inner block's whole vectors leave), so that
+    // a row of outputs takes as many vectors as it holds and no more: each band, filtered apart,
+    // otherwise ends in a vector under a mask, and so does the inner block. The AVX-512 build's
+    // float sums over every tap (sum_block's blocks of rows), where every output is the
+    // same whatever block forms it and the flags are the outputs' own: no tap a NaN (the one form
+    // of the multiply-adds), none infinite (a vector's unused lanes meet the taps with zeros, an
+    // invalid product), none zero (the passes over zero taps are chosen block by block), every
+    // exception masked (a trap would stop the call after other outputs), and the outputs apart
+    // from the rows read.
+    filt::SideColumns sides(const Geometry& g, int innerW, int innerH) const {
+        if constexpr (kEmulated) {
+            return {0, 0};
+        } else {
+            const s64 n = s64(kw) * kh;
+            for (s64 i = 0; i < n; ++i) {
+                const u32 b = bits_at(rev, i) & 0x7FFFFFFFu;
+                if (b >= 0x7F800000u || b == 0) return {0, 0};
+            }
+            // Pixels of a whole number of vectors.
+            constexpr int q = 16 / std::gcd(16, NC);
+            if (!apart || (_mm_getcsr() & kMxcsrMasks) != kMxcsrMasks || innerH < 4 * kh) return {0, 0};
+            const int left = (g.ax + q - 1) / q * q - g.ax;
+            const int inner = (innerW - left) / q * q;
+            if (inner < 2 * q) return {0, 0};
+            return {left, innerW - left - inner};
+        }
     }
 
     void out(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, const Geometry&,
@@ -1440,6 +1470,16 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         return StatusSizeOverflow;
     const filt::BorderRecord<T, NC> rec(value, constant);
     const int mode = h->roundMode & ~kAccurateFlag;
+    // The rows read: the region, and the window's reach on the sides the border word takes from
+    // memory; whether the outputs share no byte with them.
+    const unsigned bw = unsigned(border);
+    const Geometry g = Geometry::centred(mask);
+    const s64 P = NC * s64(sizeof(T));
+    const s64 up = bw & BorderTopInMemory ? g.ay : 0, down = bw & BorderBottomInMemory ? g.ry : 0;
+    const s64 left = bw & BorderLeftInMemory ? g.ax : 0, right = bw & BorderRightInMemory ? g.rx : 0;
+    const auto s0 = reinterpret_cast<std::uintptr_t>(src) - std::uintptr_t(up * ss + left * P);
+    const bool apart = rows_apart(reinterpret_cast<const void*>(s0), ss, s64(roi.height) + up + down,
+                                  rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
     if constexpr (std::is_same_v<T, u8> || std::is_same_v<T, s16>) {
         // The integer kernel of the reversed taps rev over the divisor, plus the offset; with
         // sepOnly, only for a kernel it runs by factors (declined set, nothing done, otherwise).
@@ -1461,7 +1501,6 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
                                                               : SumPath::Wide;
             // The factors of a separable kernel live in the work area, after the column sums.
             using K = IntKernel<T, NC>;
-            const Geometry g = Geometry::centred(mask);
             s32* fac = nullptr;
             bool sep = false;
             if (path != SumPath::Wide && h->kw > 1 && h->kh > 1) {
@@ -1504,16 +1543,6 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         // written, in its order), nor with an exception unmasked.
         const s64 n = s64(h->kw) * h->kh;
         const u32 csr = _mm_getcsr();
-        const unsigned bw = unsigned(border);
-        // The rows read: the region, and the window's reach on the sides the border word takes
-        // from memory.
-        const Geometry g = Geometry::centred(mask);
-        const s64 P = NC * s64(sizeof(T));
-        const s64 up = bw & BorderTopInMemory ? g.ay : 0, down = bw & BorderBottomInMemory ? g.ry : 0;
-        const s64 left = bw & BorderLeftInMemory ? g.ax : 0, right = bw & BorderRightInMemory ? g.rx : 0;
-        const auto s0 = reinterpret_cast<std::uintptr_t>(src) - std::uintptr_t(up * ss + left * P);
-        const bool apart = rows_apart(reinterpret_cast<const void*>(s0), ss, s64(roi.height) + up + down,
-                                      rowBytes + (left + right) * P, dst, ds, roi.height, rowBytes);
         // (Only for at least 2^20 multiply-adds: below, the search costs more than it can
         // save where it finds nothing, up to 5% of a 64x64 5x5 call.)
         // 16s (the AVX-512 build, kernels of more than kNear16sTaps taps): the bounds take the
@@ -1554,7 +1583,7 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
     }
     if (float_kind(h->kind)) {
         const FloatKernel<T, NC> k{field<f32>(h, h->kernelDataAt), h->kw, h->kh,
-                                   h->offsetScaled, mode};
+                                   h->offsetScaled, mode, apart};
         return drive(k, src, ss, dst, ds, roi, border, rec.v, buf);
     }
     return StatusSpecMismatch;

@@ -451,8 +451,10 @@ TEST(FilterBorder, IntegerTaps8uQuotientTies) {
 // Taps that are multiples of 1/8 (from 16-bit taps over 8, or float taps) and pixels small enough
 // that every float product and partial sum is exact: the result is then the exactly rounded
 // double sum, halves included.
+// nonZero: taps of 1 to 8 eighths, either sign, none zero.
 template <class T, int C>
-void exact_float_taps(int mode, int offset, bool viaInteger, const std::vector<Case>& all = cases()) {
+void exact_float_taps(int mode, int offset, bool viaInteger, const std::vector<Case>& all = cases(),
+                      bool nonZero = false) {
     auto rng = zt::seeded_rng("general exact float taps");
     const double pixHi = std::is_same_v<T, zot32f> ? 256 : 0;
     for (const Case& c : all) {
@@ -470,6 +472,7 @@ void exact_float_taps(int mode, int offset, bool viaInteger, const std::vector<C
         std::vector<zot32f> k32(static_cast<std::size_t>(n));
         for (int i = 0; i < n; ++i) {
             k16[i] = zot16s(tap(rng));
+            if (nonZero && k16[i] == 0) k16[i] = zot16s(rng() % 2 ? 8 : -8);
             k[i] = k16[i] / 8.0;
             k32[i] = float(k[i]);
         }
@@ -511,6 +514,25 @@ TEST(FilterBorder, FloatTapsExact8uLongRows) {
     exact_float_taps<zot8u, 4>(2, 0, false, wide);
     exact_float_taps<zot16s, 1>(1, 0, false, wide);
     exact_float_taps<zot16u, 3>(2, 0, false, wide);
+}
+
+// Tall regions whose columns beside the edges are formed apart from the block between them, in
+// bands as wide as whole vectors of the sums, with taps none of which is zero: every border kind,
+// sides in memory and built, a region whose side bands are filtered in pieces of rows (60 x 150),
+// widths that leave the right band several widths; the exactly rounded double sum for 16u, 16s,
+// 8u (with an offset, which keeps the float sums) and 32f, one and more channels.
+TEST(FilterBorder, FloatTapsExactSideBands) {
+    std::vector<Case> tall;
+    const int shapes[][4] = {{60, 150, 11, 11}, {100, 60, 5, 5}, {61, 90, 9, 13}, {37, 70, 7, 7}, {50, 64, 13, 9}};
+    for (const auto& t : shapes)
+        for (unsigned b : {1u, 3u, 6u, 0x43u, 0x86u, 0x33u}) tall.push_back({t[0], t[1], t[2], t[3], b});
+    exact_float_taps<zot16u, 1>(1, 0, false, tall, true);
+    exact_float_taps<zot16u, 3>(2, 5, false, tall, true);
+    exact_float_taps<zot16s, 1>(0, 0, false, tall, true);
+    exact_float_taps<zot16s, 4>(1, 0, false, tall, true);
+    exact_float_taps<zot8u, 1>(1, 3, false, tall, true);
+    exact_float_taps<zot32f, 1>(1, 0, false, tall, true);
+    exact_float_taps<zot32f, 3>(1, 0, false, tall, true);
 }
 
 TEST(FilterBorder, FloatTaps16u16sFromIntegerTaps) {
@@ -789,10 +811,11 @@ TEST(FilterBorder, FloatTapsNearIntegerOverDivisor) {
 // one rounding, which most steps take (the sums need up to 38 bits). Heights reach every count of
 // rows left over from blocks of rows and pairs, widths every tail; one element of each source is
 // a NaN, which every sum whose window meets it returns (quiet).
-// The kernels (kw, kh) over the regions (width, height), each bordered by replication and with
-// every side in memory, in one, three and four channels.
+// The kernels (kw, kh) over the regions (width, height), each with the border words given (by
+// replication and with every side in memory unless stated), in one, three and four channels.
 void float_sums_bits(const char* seed, const std::vector<std::array<int, 2>>& kernels,
-                     const std::vector<std::array<int, 2>>& regions) {
+                     const std::vector<std::array<int, 2>>& regions,
+                     const std::vector<unsigned>& borders = {1u, 0xF0u}) {
     auto rng = zt::seeded_rng(seed);
     std::uniform_int_distribution<int> tapDraw(-(1 << 21), 1 << 21), pixDraw(-1000, 1000);
     const std::uint32_t nanBits = 0x7FA01234u;  // a signalling NaN, returned quiet (0x7FE01234)
@@ -800,7 +823,7 @@ void float_sums_bits(const char* seed, const std::vector<std::array<int, 2>>& ke
         constexpr int C = decltype(chans)::value;
         for (const auto& k : kernels)
             for (const auto& r : regions)
-                for (unsigned border : {1u, 0xF0u}) {
+                for (unsigned border : borders) {
                     const Case c{r[0], r[1], k[0], k[1], border};
                     SCOPED_TRACE(describe(c) + " channels " + std::to_string(C));
                     Scene<zot32f, C> s(c, rng, 0, 1);
@@ -867,6 +890,17 @@ TEST(FilterBorder, FloatSumsBits32fEveryLastCycle) {
         for (int r = 0; r < k; ++r) regions.push_back({widths[r % 3], 5 * k - 1 + r});
         float_sums_bits("general float sums bits, last cycles", {{k, k}, {5, k}}, regions);
     }
+}
+
+// The same where the columns beside the region's edges are formed apart from the block between
+// them, in bands as wide as whole vectors of the sums over tall regions: every border kind, sides
+// in memory and built on the left and right, regions whose side bands are too tall for the work
+// buffer to hold whole (60 x 150: filtered in pieces of rows), widths that leave the right band
+// each of several widths after the block's whole vectors (37, 50, 61, 100), kernels 5 to 13 wide.
+TEST(FilterBorder, FloatSumsBits32fWideSideBands) {
+    float_sums_bits("general float sums bits, side bands", {{11, 11}, {9, 13}, {13, 9}, {5, 11}},
+                    {{60, 150}, {37, 70}, {50, 64}, {61, 90}, {100, 60}},
+                    {1u, 3u, 6u, 0x43u, 0x86u, 0x33u, 0xC6u});
 }
 
 // A window row meets only the tap rows of the outputs whose windows hold it, and raises only the
