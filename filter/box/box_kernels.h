@@ -907,6 +907,9 @@ void strips8_3x3(const u8* src, s64 ss, u8* dst, s64 ds, int W, int H, unsigned 
                  Div16 d, s32 rm, u8* buf);
 void strips8_5x5(const u8* src, s64 ss, u8* dst, s64 ds, int W, int H, unsigned border, u8 value,
                  Div16 d, u8* buf);
+// The shift of the 5x5 means in the strips (an immediate): div16(25)'s, whose multiplier without
+// a shift matches no bias.
+inline constexpr int kShift5 = 1;
 
 
 // --- Drivers of a block kernel -----------------------------------------------------------------
@@ -1011,6 +1014,7 @@ struct Kernel {
                 strips8_3x3(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d, rm,
                             buf);
             } else {
+                if (d.shift != 0 && d.shift != kShift5) return false;
                 strips8_5x5(src, ss, dst, ds, roi.width, roi.height, unsigned(border), value, d,
                             buf);
             }

@@ -61,14 +61,16 @@ inline __attribute__((always_inline)) void pair_sums(__m512i m, const u8* q, __m
 // One output row of a strip of the 5x5 walk from the bytes m at x0 - 2 and p at x0 + 2 of its
 // entering row: the leaving row's sums ra, rb are taken from the running sums va, vb, the entering
 // row's sums (four bytes from x - 2 by vdbpsadbw and the byte at x + 2) take their registers and
-// join the running sums, and the means (the high products by mul, shifted by shr where Sh) come
-// back in column order; m and p are spent. Stated as instructions so that the ring stays in its
-// registers: from the same steps in intrinsics the compiler kept two of the ring registers of a
-// walk of two strips on the stack and copied ring registers every row (measured at 256x256, as
-// times the walks of one strip: two strips a walk 1.1 in intrinsics, 0.93 so).
+// join the running sums, and the means (the high products by mul, shifted by kShift5 where Sh)
+// come back in column order; m and p are spent. Stated as instructions so that the ring stays in
+// its registers: from the same steps in intrinsics the compiler kept two of the ring registers of
+// a walk of two strips on the stack and copied ring registers every row (measured at 256x256, as
+// times the walks of one strip: two strips a walk 1.1 in intrinsics, 0.93 so). The shift is an
+// immediate: its count in a register, one of the 32 that the ring, the running sums and the
+// constants of such a walk fill, put a register of the ring on the stack.
 template <bool Sh>
 inline __attribute__((always_inline)) __m512i step5(__m512i m, __m512i p, __m512i& ra, __m512i& rb,
-                                                    __m512i& va, __m512i& vb, __m512i mul, __m128i shr,
+                                                    __m512i& va, __m512i& vb, __m512i mul,
                                                     __m512i zero) {
     __asm__("vpsubw %[ra], %[va], %[va]\n\t"
             "vpsubw %[rb], %[vb], %[vb]\n\t"
@@ -85,10 +87,9 @@ inline __attribute__((always_inline)) __m512i step5(__m512i m, __m512i p, __m512
             : [ra] "+v"(ra), [rb] "+v"(rb), [va] "+v"(va), [vb] "+v"(vb), [m] "+v"(m), [p] "+v"(p)
             : [z] "v"(zero), [mul] "v"(mul));
     if constexpr (Sh) {
-        m = _mm512_srl_epi16(m, shr);
-        p = _mm512_srl_epi16(p, shr);
+        m = _mm512_srli_epi16(m, kShift5);
+        p = _mm512_srli_epi16(p, kShift5);
     }
-    (void)shr;
     return _mm512_packus_epi16(m, p);
 }
 #endif
@@ -252,9 +253,9 @@ struct Strips8 {
     // The output rows of one band in the strips of kinds Side... at xs[0], xs[1], ... walked
     // together (their work is independent, one row pointer serves them all): rows[i] is input
     // row i of the band (column 0), outs[j] strip j's first output, n the band's rows, ss the
-    // source step. Sh: whether the 5-high means shift (by kc.shr). Adj: strips 64 columns apart,
-    // each but the last taking the bytes right of its columns from its own and the next strip's
-    // loads.
+    // source step. Sh: whether the 5-high means shift (by kShift5; the portable build by
+    // kc.shr). Adj: strips 64 columns apart, each but the last taking the bytes right of its
+    // columns from its own and the next strip's loads.
     template <bool Sh, bool Adj, int... Side>
     static void walk(const Consts& kc, const u8* const* rows, const s64* xs, u8* const* outs,
                      s64 ds, int n, s64 ss) {
@@ -262,7 +263,9 @@ struct Strips8 {
         constexpr int kSide[S] = {Side...};
         // Copies in registers: the stores through u8* could otherwise change them.
         const __m512i mul = kc.mul, cvec = kc.cvec, zero = _mm512_setzero_si512();
+#ifdef ZOT_EMULATED_AVX512
         const __m128i shr = kc.shr;
+#endif
         const __m512i fillL = kc.fillL, fillR = kc.fillR;
         const __mmask64 maskL = kc.maskL, maskR = kc.maskR, fixL = kc.fixL, fixR = kc.fixR;
         s64 x[S];
@@ -624,27 +627,54 @@ struct Strips8 {
                 vb[I] = _mm512_add_epi16(vb[I], rb[J][I]);
             });
         });
-        // Output row y takes input row y + MH - 1 into ring slot s: the leaving row is taken
+        // Output row y takes input row y + MH - 1 (r) into ring slot s: the leaving row is taken
         // from the running sums first, so that the entering row's sums replace it in its
-        // registers (the 16-bit sums wrap back to the same values).
-        auto emit = [&](int y, auto s) __attribute__((always_inline)) {
-            const u8* r = rows[y + MH - 1];
-            ahead(r, y);
+        // registers (the 16-bit sums wrap back to the same values). out[I] is strip I's output
+        // row y: one address that moves a row each row, opaque to the compiler, and the strips'
+        // fixed offsets from it. Given the rows as row_at(out[I], ds, y), the compiler kept an
+        // address for each row of a pass and each strip, and spilled them and the pass count
+        // (five rows of two adjacent strips, one of them at the right edge: 249 instructions,
+        // 236 so).
+        s64 od[S];
+        unroll<S>([&](auto I) __attribute__((always_inline)) { od[I] = out[I] - out[0]; });
+        auto emit = [&](const u8* r, auto s) __attribute__((always_inline)) {
+            ahead(r, 0);
             __m512i m[S], p[S];
             row_loads(r, m, p);
             unroll<S>([&](auto I) __attribute__((always_inline)) {
                 // Values in and out (given the arrays' elements, the compiler kept the arrays in
                 // memory).
                 __m512i a = ra[s][I], b = rb[s][I], sa = va[I], sb = vb[I];
-                const __m512i o = step5<Sh>(m[I], p[I], a, b, sa, sb, mul, shr, zero);
+                const __m512i o = step5<Sh>(m[I], p[I], a, b, sa, sb, mul, zero);
                 ra[s][I] = a;
                 rb[s][I] = b;
                 va[I] = sa;
                 vb[I] = sb;
-                _mm512_storeu_si512(row_at(out[I], ds, y), o);
+                _mm512_storeu_si512(out[I], o);
+            });
+            // Through a local: an operand captured by reference kept the ring on the stack.
+            std::uintptr_t next = reinterpret_cast<std::uintptr_t>(out[0]) + ds;
+            asm("" : "+r"(next));
+            unroll<S>([&](auto I) __attribute__((always_inline)) {
+                out[I] = reinterpret_cast<u8*>(next + od[I]);
             });
         };
+        // MH rows a pass while they fill one (until strip 0's address reaches the row after
+        // them), then the rows left.
+        const u8* const* rp = rows + (MH - 1);
+        const std::uintptr_t full =
+            reinterpret_cast<std::uintptr_t>(out[0]) + std::uintptr_t(s64(n - n % MH) * ds);
+        for (; reinterpret_cast<std::uintptr_t>(out[0]) != full; rp += MH)
+            unroll<MH>([&](auto J) __attribute__((always_inline)) {
+                emit(rp[J], std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
+            });
+        const int left = n % MH;
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            if (J < left)
+                emit(rp[J], std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
+        });
 #endif
+#ifdef ZOT_EMULATED_AVX512
         int y = 0;
         for (; y + MH <= n; y += MH)
             unroll<MH>([&](auto J) __attribute__((always_inline)) {
@@ -654,6 +684,7 @@ struct Strips8 {
             if (y + J < n)
                 emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
         });
+#endif
     }
 
     // rows[i] = row(r0 + i) for i < m: the rows in memory, ss bytes apart, eight a store.
