@@ -334,14 +334,16 @@ const VmKernelSS kScalarAtan2[3] = {walk_ss_scalar<Atan2<Cls::LA>>, walk_ss_scal
 
 using namespace zot::vm;
 
-ZOT_ATAN2_FLAT int zot::atan2_pairs_a21(const float* pairs, float* dst, int n) {
+ZOT_ATAN2_FLAT int zot::atan2_pairs_a21(const float* pairs, float* dst, int n, bool far) {
     if (n < 1) return StatusBadSize;
     if (!pairs || !dst) return StatusNullPointer;
+    if (far) return walk_ss_from<Atan2<Cls::LA>, true>(Pairs{pairs}, dst, n);
     return walk_ss_from<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
-ZOT_ATAN2_FLAT void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s64 n) {
-    walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
+ZOT_ATAN2_FLAT void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s64 n, bool far) {
+    if (far) walk_ss_in_frame<Atan2<Cls::LA>, true>(Pairs{pairs}, dst, n);
+    else walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
 ZOT_ATAN2_FLAT int zot::vm::atan2_la(const float* y, const float* x, float* d, int n) {

@@ -447,9 +447,15 @@ struct Pairs {
 // Whole vectors in one loop and the last partial vector after it, so that the loop carries no
 // lane mask. The caller holds the floating-point frame (walk_ss_from below sets it for one call;
 // a caller running many short walks sets it once around them all).
-template <class K, class Src>
-int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
-    constexpr s64 kAhead = 256;
+// Far: a run whose results are not read back at once and whose traffic leaves the caches. One
+// masked vector brings the destination to a 64-byte boundary (when it is aligned to its float)
+// and the whole vectors after it are written with non-temporal stores, so that the sources keep
+// the last-level cache and no destination line is read before it is written; the sources are
+// asked for 512 elements ahead. The caller fences after its last far run. Only the stores and the
+// hints differ: every element goes through the same formula.
+template <class K, bool Far = false, class Src>
+__attribute__((aligned(64))) int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
+    constexpr s64 kAhead = Far ? 512 : 256;
     int status = 0;
     const s64 N = n;
     auto step = [&](s64 i, m16 act) __attribute__((always_inline)) {
@@ -483,6 +489,16 @@ int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
     // Two whole vectors a step (their formulas overlap in the processor), the sources fetched
     // kAhead elements ahead; a step with a special lane goes through the one-vector step.
     s64 i = 0;
+    bool nt = false;
+    if constexpr (Far) {
+        const std::uintptr_t a = reinterpret_cast<std::uintptr_t>(dst);
+        if (a % 4 == 0 && N >= 64) {
+            const s64 head = s64((64 - (a & 63)) & 63) / 4;
+            if (head) step(0, tail16(head));
+            i = head;
+            nt = true;
+        }
+    }
     for (; i + 32 <= N; i += 32) {
         src.prefetch(i + kAhead);
         vf a0, b0, a1, b1;
@@ -494,16 +510,23 @@ int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
             step(i + 16, m16(0xFFFF));
             continue;
         }
-        _mm512_storeu_ps(dst + i, y0.v);
-        _mm512_storeu_ps(dst + i + 16, y1.v);
+        if (Far && nt) {
+            _mm512_stream_ps(dst + i, y0.v);
+            _mm512_stream_ps(dst + i + 16, y1.v);
+        } else {
+            _mm512_storeu_ps(dst + i, y0.v);
+            _mm512_storeu_ps(dst + i + 16, y1.v);
+        }
     }
     walk::for_lanes<16>(N - i, [&](s64 j, m16 act) __attribute__((always_inline)) { step(i + j, act); });
     return status;
 }
-template <class K, class Src>
+template <class K, bool Far = false, class Src>
 int walk_ss_from(const Src& src, float* dst, int n) {
     FpFrame fp;
-    return walk_ss_in_frame<K>(src, dst, n);
+    const int status = walk_ss_in_frame<K, Far>(src, dst, n);
+    if constexpr (Far) _mm_sfence();
+    return status;
 }
 template <class K>
 int walk_ss(const float* s1, const float* s2, float* dst, int n) {
