@@ -508,9 +508,10 @@ TEST(ComplexImages, MagnitudePhaseAndPolarAgainstDouble) {
 // Phases stored past the caches: an image whose traffic (8 bytes read and 4 written an element)
 // reaches half the largest cache writes its rows with non-temporal stores after a masked head
 // that brings each row to a 64-byte boundary. With the cache reported as 1 MiB, a 1031x131 image
-// (1.6 MB) takes that path; reported as 1 GiB, the ordinary one. Padded rows (72 bytes of guard
-// and pad a row) start 8 bytes further along a line each row, so every head length occurs;
-// rows shifted 4 bytes keep a float's alignment, rows shifted 2 bytes never stream. Both runs
+// (1.6 MB) takes that path, as do images 1000 .. 1031 wide of 44 rows (0.5 MB); reported as
+// 1 GiB, the ordinary one. Padded rows (72 bytes of guard and pad a row) start 8 bytes further
+// along a line each row and rows shifted 4 bytes the other floats of a line, so every head
+// length meets every tail length; rows shifted 2 bytes never stream. Both runs
 // give atan2(im, re) of double within 2^-20 of its size, the same bits, the same flags (the
 // invalid operation of a signalling NaN imaginary part in one element, the precision flag of
 // the inexact angles, no other), and leave every guard byte as it was.
@@ -520,12 +521,16 @@ TEST(ComplexImages, PhasesStoredPastTheCachesAtEveryRowPlace) {
     float snan;
     const std::uint32_t snan_bits = 0x7F800123u;
     std::memcpy(&snan, &snan_bits, 4);
-    const struct {
+    struct Case {
         int W, H;
         zt::Layout lay;
-    } cases[] = {{1031, 131, zt::Layout{}}, {1031, 131, zt::misaligned(4)}, {257, 530, zt::Layout{}},
-                 {1031, 131, zt::misaligned(2)}, {4096, 33, zt::layouts(0)[2]}};
-    for (const auto& c : cases) {
+    };
+    std::vector<Case> cases = {{1031, 131, zt::Layout{}}, {257, 530, zt::Layout{}}, {1031, 131, zt::misaligned(2)},
+                               {4096, 33, zt::layouts(0)[2]}};
+    // Widths 1000 .. 1031 on rows of both float parities: every head with every tail of 0 .. 31.
+    for (int W = 1000; W < 1032; ++W)
+        for (const zt::Layout& lay : {zt::Layout{}, zt::misaligned(4)}) cases.push_back({W, 44, lay});
+    for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.W << "x" << c.H << " misaligned " << c.lay.misalign);
         zt::Image<Complex32fc> s(c.W, c.H, 1, c.lay);
         zt::Image<zot32f> far(c.W, c.H, 1, c.lay), near(c.W, c.H, 1, c.lay);
