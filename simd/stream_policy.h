@@ -72,7 +72,9 @@ constexpr StreamRule kStreamRules[] = {
     // differences): traffic up to 512 KiB never streams; above it they stream once the traffic
     // reaches half the largest cache, where the destination's lines only crowd out the sources'
     // (measured on 1920x1080 images: 16-bit ones, 12 MB, gain nothing; three-channel 8u, 18 MB,
-    // and 32f, 24 MB, gain).
+    // and 32f, 24 MB, gain). The phases of complex values (8 bytes read and 4 written a pair)
+    // follow the same rule: 1920x1080, 25 MB, takes 0.9 of the time streamed, 1024x768, 9 MB,
+    // and 512x512, 3 MB, no less.
     {-1, 0, 0x80000, 0, false, 0, 0, 1, false, false},
     // Fill1 .. Fill8: fills of one value or pixel, counted in units of 1, 2, 4 or 8 bytes (the
     // element, or the whole pixel of four 8- or 16-bit channels): a fill reads nothing, so up to

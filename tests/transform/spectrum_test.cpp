@@ -15,6 +15,7 @@
 #include <sstream>
 #include <vector>
 
+#include "support/forced_cache.h"
 #include "support/fpregs.h"
 #include "support/image.h"
 #include "zotip.h"
@@ -501,6 +502,61 @@ TEST(ComplexImages, MagnitudePhaseAndPolarAgainstDouble) {
                 }
             EXPECT_TRUE(m.guards_intact() && p.guards_intact() && back.guards_intact());
         }
+    }
+}
+
+// Phases stored past the caches: an image whose traffic (8 bytes read and 4 written an element)
+// reaches half the largest cache writes its rows with non-temporal stores after a masked head
+// that brings each row to a 64-byte boundary. With the cache reported as 1 MiB, a 1031x131 image
+// (1.6 MB) takes that path, as do images 1000 .. 1031 wide of 44 rows (0.5 MB); reported as
+// 1 GiB, the ordinary one. Padded rows (72 bytes of guard and pad a row) start 8 bytes further
+// along a line each row and rows shifted 4 bytes the other floats of a line, so every head
+// length meets every tail length; rows shifted 2 bytes never stream. Both runs
+// give atan2(im, re) of double within 2^-20 of its size, the same bits, the same flags (the
+// invalid operation of a signalling NaN imaginary part in one element, the precision flag of
+// the inexact angles, no other), and leave every guard byte as it was.
+TEST(ComplexImages, PhasesStoredPastTheCachesAtEveryRowPlace) {
+    auto rng = zt::seeded_rng("phase past the caches");
+    std::uniform_real_distribution<float> d(-100, 100);
+    float snan;
+    const std::uint32_t snan_bits = 0x7F800123u;
+    std::memcpy(&snan, &snan_bits, 4);
+    struct Case {
+        int W, H;
+        zt::Layout lay;
+    };
+    std::vector<Case> cases = {{1031, 131, zt::Layout{}}, {257, 530, zt::Layout{}}, {1031, 131, zt::misaligned(2)},
+                               {4096, 33, zt::layouts(0)[2]}};
+    // Widths 1000 .. 1031 on rows of both float parities: every head with every tail of 0 .. 31.
+    for (int W = 1000; W < 1032; ++W)
+        for (const zt::Layout& lay : {zt::Layout{}, zt::misaligned(4)}) cases.push_back({W, 44, lay});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.W << "x" << c.H << " misaligned " << c.lay.misalign);
+        zt::Image<Complex32fc> s(c.W, c.H, 1, c.lay);
+        zt::Image<zot32f> far(c.W, c.H, 1, c.lay), near(c.W, c.H, 1, c.lay);
+        for (int y = 0; y < c.H; ++y)
+            for (int x = 0; x < c.W; ++x) s.row(y)[x] = {d(rng), d(rng)};
+        s.row(c.H / 2)[c.W / 3].im = snan;
+        std::uint32_t flags[2];
+        for (int k = 0; k < 2; ++k) {
+            zt::ForcedCache cache(k ? 1 << 30 : 1 << 20);
+            zt::Image<zot32f>& out = k ? near : far;
+            zt::CallerMxcsr scope(0x1F80);
+            ASSERT_EQ(zotiPhase_32fc32f_C1R(s.ptr(), s.step(), out.ptr(), out.step(), {c.W, c.H}), 0);
+            flags[k] = zt::raw_mxcsr() & 0x3F;
+        }
+        EXPECT_EQ(flags[0], 0x21u);
+        EXPECT_EQ(flags[1], 0x21u);
+        for (int y = 0; y < c.H; ++y)
+            for (int x = 0; x < c.W; ++x) {
+                const Complex32fc z = s.row(y)[x];
+                const float a = far.row(y)[x];
+                ASSERT_EQ(std::memcmp(&a, &near.row(y)[x], 4), 0) << "at " << x << ", " << y;
+                if (std::isnan(z.im)) continue;
+                const double w = std::atan2(double(z.im), double(z.re));
+                ASSERT_NEAR(a, w, std::ldexp(std::fabs(w), -20) + 1e-30) << "at " << x << ", " << y;
+            }
+        EXPECT_TRUE(s.guards_intact() && far.guards_intact() && near.guards_intact());
     }
 }
 

@@ -387,6 +387,38 @@ TEST(VecMathAtan2, FlagsOfExactElementsAtEveryLength) {
         }
 }
 
+// The pairs' phases stored past the caches: one masked vector brings the destination to a 64-byte
+// boundary, whole vectors go out as non-temporal stores, the rest under a mask. At every place
+// of the destination in a line (0 .. 16 floats past a boundary, and 2 bytes off a float, where
+// nothing streams) and lengths about the head, the two-vector steps and the tail, the results
+// are those of the ordinary stores bit for bit, within 2^-20 of atan2(y, x) in double, and the
+// floats before and after the run keep their value.
+TEST(VecMathAtan2, PairsStoredPastTheCachesAtEveryPlace) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> d(-100, 100);
+    for (int n : {1, 15, 16, 17, 31, 33, 47, 64, 79, 95, 96, 97, 1000, 4133})
+        for (int place = 0; place <= 17; ++place) {
+            const int off = place == 17 ? 2 : 4 * place;  // bytes past a 64-byte boundary
+            std::vector<float> pairs(2 * n);
+            for (float& v : pairs) v = d(rng);
+            alignas(64) static unsigned char far[4 * 4200 + 128], near[4 * 4200 + 128];
+            std::memset(far, 0x5A, sizeof far);
+            std::memset(near, 0x5A, sizeof near);
+            EXPECT_EQ(zot::atan2_pairs_a21(pairs.data(), reinterpret_cast<float*>(far + 64 + off), n, true), 0);
+            EXPECT_EQ(zot::atan2_pairs_a21(pairs.data(), reinterpret_cast<float*>(near + 64 + off), n, false), 0);
+            ASSERT_EQ(std::memcmp(far, near, sizeof far), 0) << "length " << n << " offset " << off;
+            for (int i = 0; i < 64 + off; ++i) ASSERT_EQ(far[i], 0x5A) << "before, length " << n << " offset " << off;
+            for (std::size_t i = 64 + off + 4 * std::size_t(n); i < sizeof far; ++i)
+                ASSERT_EQ(far[i], 0x5A) << "after, length " << n << " offset " << off;
+            for (int k = 0; k < n; ++k) {
+                float r;
+                std::memcpy(&r, far + 64 + off + 4 * k, 4);
+                const double w = std::atan2(double(pairs[2 * k + 1]), double(pairs[2 * k]));
+                ASSERT_NEAR(r, w, std::ldexp(std::fabs(w), -20) + 1e-30) << "length " << n << " at " << k;
+            }
+        }
+}
+
 TEST(VecMathDCos, SpotValues) {
     for (int c = 0; c < 3; ++c)
         for (int form = 0; form < 2; ++form) {

@@ -6,6 +6,7 @@
 // formula over its 3 W elements.
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
+#include "simd/stream_policy.h"
 #include "transform/spectra/pack.h"
 #include "vector/kernels/magnitude.h"
 #include "vector/rows/roots.h"
@@ -48,10 +49,13 @@ StatusCode polar(const Complex32fc* pSrc, int srcStep, f32* pDst, int dstStep, I
         return StatusOk;
     } else {
         // The rows' phases under one frame (a frame per row took a fifth of the time of a 256x256
-        // image); the phase raises no status of its own.
+        // image); the phase raises no status of its own. An image whose traffic reaches half the
+        // largest cache stores its rows past the caches, fenced once after the last.
         vm::FpFrame frame;
+        const bool far = walk::streams(walk::Stream::BytesHalf, s64(n) * roiSize.height, n, 8, 4);
         for (s64 y = 0; y < roiSize.height; ++y)
-            atan2_pairs_in_frame(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n);
+            atan2_pairs_in_frame(&row_at(pSrc, srcStep, y)->re, row_at(pDst, dstStep, y), n, far);
+        if (far) _mm_sfence();
         return StatusOk;
     }
 }

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "core/fpcontrol.h"
+#include "simd/stream_policy.h"
 #include "vector/elementary/elementary.h"
 #include "vector/kernels/row_kernels.h"
 #include "vector/kernels/magnitude.h"
@@ -219,10 +220,12 @@ StatusCode magnitude_cplx(const Complex32fc* src, f32* dst, int len) {
 
 // --- Phase and polar conversion ---------------------------------------------------------------
 
-// atan2(imaginary, real) of every element, read straight from the pairs.
+// atan2(imaginary, real) of every element, read straight from the pairs; a run whose traffic
+// reaches half the largest cache stores its results past the caches.
 StatusCode phase_cplx(const Complex32fc* src, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, src, dst)) return bad;
-    zot::atan2_pairs_a21(reinterpret_cast<const f32*>(src), dst, len);
+    zot::atan2_pairs_a21(reinterpret_cast<const f32*>(src), dst, len,
+                         walk::streams(walk::Stream::BytesHalf, len, len, 8, 4));
     return StatusOk;
 }
 

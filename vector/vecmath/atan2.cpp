@@ -334,13 +334,23 @@ const VmKernelSS kScalarAtan2[3] = {walk_ss_scalar<Atan2<Cls::LA>>, walk_ss_scal
 
 using namespace zot::vm;
 
-ZOT_ATAN2_FLAT int zot::atan2_pairs_a21(const float* pairs, float* dst, int n) {
+// Whether the pairs' phases have a far walk. The portable build's phases are bound by their
+// arithmetic (four times the AVX-512 build's time at 1920x1080), not by memory, and keep the
+// ordinary stores: its entries flatten the whole walk, and with the far walk beside the ordinary
+// one every phase, far or not, took 1.05-1.09 of the time.
+constexpr bool kFarPairs = !zot::kEmulated;
+
+ZOT_ATAN2_FLAT int zot::atan2_pairs_a21(const float* pairs, float* dst, int n, bool far) {
     if (n < 1) return StatusBadSize;
     if (!pairs || !dst) return StatusNullPointer;
+    if constexpr (kFarPairs)
+        if (far) return walk_ss_from<Atan2<Cls::LA>, true>(Pairs{pairs}, dst, n);
     return walk_ss_from<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 
-ZOT_ATAN2_FLAT void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s64 n) {
+ZOT_ATAN2_FLAT void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s64 n, bool far) {
+    if constexpr (kFarPairs)
+        if (far) return void(walk_ss_in_frame<Atan2<Cls::LA>, true>(Pairs{pairs}, dst, n));
     walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
 }
 

@@ -93,11 +93,13 @@ int cos_a24(const float* src, float* dst, int n);
 int sincos_a21(const float* src, float* sin, float* cos, int n);
 int atan2_a21(const float* y, const float* x, float* dst, int n);
 // The same arctangent of (pairs[2k + 1], pairs[2k]) for k < n: the phase of n complex values in
-// one pass over the pairs, without splitting them into two arrays first.
-int atan2_pairs_a21(const float* pairs, float* dst, int n);
+// one pass over the pairs, without splitting them into two arrays first. With far the results
+// are stored past the caches (a call whose traffic leaves them), fenced before it returns.
+int atan2_pairs_a21(const float* pairs, float* dst, int n, bool far = false);
 // The same for n >= 0 pairs inside a floating-point frame the caller holds (vm::FpFrame), for
-// callers that run many short rows. No error is reported.
-void atan2_pairs_in_frame(const float* pairs, float* dst, std::int64_t n);
+// callers that run many short rows. No error is reported. With far, as above, but the caller
+// fences after its last far call.
+void atan2_pairs_in_frame(const float* pairs, float* dst, std::int64_t n, bool far = false);
 // The lanes where that phase of a conjugate (re, -im) is the phase of (re, im) with its sign bit
 // flipped: every lane but a NaN real part with a non-NaN imaginary part. The angle is computed
 // from |im| and re and takes im's sign bit last, in every path (quotient, zero cases, the rare

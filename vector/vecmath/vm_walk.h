@@ -447,9 +447,18 @@ struct Pairs {
 // Whole vectors in one loop and the last partial vector after it, so that the loop carries no
 // lane mask. The caller holds the floating-point frame (walk_ss_from below sets it for one call;
 // a caller running many short walks sets it once around them all).
-template <class K, class Src>
-int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
-    constexpr s64 kAhead = 256;
+// Far: a run whose results are not read back at once and whose traffic leaves the caches. The
+// streaming lane walk (walk::for_lanes_stream) brings the destination to a 64-byte boundary by a
+// masked vector (when it is aligned to its float) and the whole steps after it are written with
+// non-temporal stores, so that the sources keep the last-level cache and no destination line is
+// read before it is written; the sources are asked for 512 elements ahead. The caller fences
+// after its last far run. Only the stores and the hints differ: every element goes through the
+// same formula. The walk starts on a 64-byte boundary, so that its loops keep their place in the
+// lines whatever code comes before it (the far walk placed ahead of the ordinary one moved its
+// loop 16 bytes along a line: 256x256 phases took 2% longer).
+template <class K, bool Far = false, class Src>
+__attribute__((aligned(64))) int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
+    constexpr s64 kAhead = Far ? 512 : 256;
     int status = 0;
     const s64 N = n;
     auto step = [&](s64 i, m16 act) __attribute__((always_inline)) {
@@ -482,8 +491,7 @@ int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
     };
     // Two whole vectors a step (their formulas overlap in the processor), the sources fetched
     // kAhead elements ahead; a step with a special lane goes through the one-vector step.
-    s64 i = 0;
-    for (; i + 32 <= N; i += 32) {
+    auto two = [&](s64 i, bool nt) __attribute__((always_inline)) {
         src.prefetch(i + kAhead);
         vf a0, b0, a1, b1;
         src.load(i, m16(0xFFFF), a0, b0);
@@ -492,18 +500,34 @@ int walk_ss_in_frame(const Src& src, float* dst, s64 n) {
         if (__builtin_expect((K::special(a0, b0) | K::special(a1, b1)) != 0, 0)) {
             step(i, m16(0xFFFF));
             step(i + 16, m16(0xFFFF));
-            continue;
+        } else if (nt) {
+            _mm512_stream_ps(dst + i, y0.v);
+            _mm512_stream_ps(dst + i + 16, y1.v);
+        } else {
+            _mm512_storeu_ps(dst + i, y0.v);
+            _mm512_storeu_ps(dst + i + 16, y1.v);
         }
-        _mm512_storeu_ps(dst + i, y0.v);
-        _mm512_storeu_ps(dst + i + 16, y1.v);
+    };
+    if constexpr (Far) {
+        // The head and the rest as one-vector steps, of the lanes of their 32-element group.
+        walk::for_lanes_stream<32>(N, dst, 4, true, [&](s64 i, __mmask32 m, bool nt) __attribute__((always_inline)) {
+            if (m == __mmask32(~0u)) return two(i, nt);
+            step(i, m16(m));
+            if (m >> 16) step(i + 16, m16(m >> 16));
+        }, false);
+    } else {
+        s64 i = 0;
+        for (; i + 32 <= N; i += 32) two(i, false);
+        walk::for_lanes<16>(N - i, [&](s64 j, m16 act) __attribute__((always_inline)) { step(i + j, act); });
     }
-    walk::for_lanes<16>(N - i, [&](s64 j, m16 act) __attribute__((always_inline)) { step(i + j, act); });
     return status;
 }
-template <class K, class Src>
+template <class K, bool Far = false, class Src>
 int walk_ss_from(const Src& src, float* dst, int n) {
     FpFrame fp;
-    return walk_ss_in_frame<K>(src, dst, n);
+    const int status = walk_ss_in_frame<K, Far>(src, dst, n);
+    if constexpr (Far) _mm_sfence();
+    return status;
 }
 template <class K>
 int walk_ss(const float* s1, const float* s2, float* dst, int n) {
