@@ -2191,12 +2191,23 @@ constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 :
 // bytes 2.2-2.3; through the exported transposes, as a share of the time of the square blocks:
 // 0.64-0.8 at 256x256 to 1024x1024, 0.8-0.94 at 300x100, 100x300 and 64x64). Destination rows in
 // two sets (2 KiB apart) keep the square blocks: there the taller ones took 1.02-1.07 times their
-// time. The AVX-512 build's 6-byte pixels so take blocks of 128 source rows of 384 bytes, 32 at a
-// time (a first block of 12 KB, a second of 48 KB; each destination row a run of 768 bytes, twelve
-// lines, where the square blocks store six): at 256x256 with steps of 4 KiB 2.2 times a row-by-row
-// copy against 2.45; through the exported transpose 0.85-0.97 of the time of the square blocks
-// from 64x64 to 400x150, 1.0 at 129x300. Blocks of 256 source rows of 192 bytes, 64 at a time,
-// took 2.45 (the source rows copied in runs of three lines).
+// time. The AVX-512 build's 6-byte pixels so take blocks of 128 source rows of 192 bytes (see
+// kLineRun), 32 at a time (a first block of 6 KB, a second of 24 KB; each destination row a run
+// of 768 bytes, twelve lines, where the square blocks store six). Rows of 384 bytes in those
+// blocks (a first block of 12 KB, a second of 48 KB, the whole first-level cache) took 2.2 times
+// a row-by-row copy at 256x256 with steps of 4 KiB against the square blocks' 2.45; through the
+// exported transpose 0.85-0.97 of the time of the square blocks from 64x64 to 400x150, 1.0 at
+// 129x300. Blocks of 256 source rows of 192 bytes, 64 at a time, took 2.45 (the source rows
+// copied in runs of three lines).
+// The bytes of a source block row where the destination rows all fall into a single set: the
+// AVX-512 build's 6-byte pixels take 192 bytes (32 pixels) in its blocks of 128 rows, so that
+// both blocks stay in the first-level cache beside the lines copied in and out (measured with
+// steps of 4 KiB, as a share of the time of rows of 384 bytes: 0.96-0.98 at 256x256, 0.8 at
+// 500x300, 0.85 at 640x120, 0.91-0.93 at 129x300, 320x240 and 33x200, 0.98-1.03 at 64x64,
+// 100x300, 300x100, 200x200 and 400x150; at 256x256, 32 rows at a time against 16: 0.92, against
+// 64 and 128: 0.96; 96, 160 and 192 rows in place of 128: 1.0-1.04).
+template <int P, bool OneSet = false>
+constexpr int kLineRun = P == 6 && !kEmulated && OneSet ? 192 : kLineBytes<P>;
 template <int P, bool OneSet = false>
 constexpr int kLineSub = !kEmulated && OneSet ? (P == 4 ? 64 : P == 6 ? 32 : kLineRows<P, OneSet>) : kLineRows<P, OneSet>;
 
@@ -2233,7 +2244,7 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     if constexpr (!OneSet && kLineRows<P, true> != kLineRows<P>) {
         if (row_sets(ds) == 1) return transpose_lines_one_set<P>(s, ss, d, ds, w, h);
     }
-    constexpr int L = kLineBytes<P>, N = L / P;         // bytes of a source block row, its pixels
+    constexpr int L = kLineRun<P, OneSet>, N = L / P;   // bytes of a source block row, its pixels
     constexpr int R = kLineRows<P, OneSet>, LD = R * P;  // source rows, bytes of a destination block row
     constexpr int S = kLineSub<P, OneSet>;               // source rows copied in at a time
     static_assert(L % 32 == 0 && (L == 0 || LD % L == 0) && (S == 0 || R % S == 0));

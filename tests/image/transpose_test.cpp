@@ -226,8 +226,9 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for 3-byte
 // pixels, 192 bytes of 128 rows for 6-byte pixels) through tight blocks; the AVX-512 build the
 // same (3-byte pixels in blocks of 384 bytes of 128 rows, each transposed from its tight copy
-// straight into the destination; 6-byte pixels in blocks of 384 bytes of 64 rows, or of 128 rows
-// copied in and transposed 32 at a time where the destination rows are whole 4 KiB apart; 4-byte
+// straight into the destination; 6-byte pixels in blocks of 384 bytes of 64 rows, or of 192 bytes
+// of 128 rows copied in and transposed 32 at a time where the destination rows are whole 4 KiB
+// apart: widths of 32 and 64 pixels fill one and two such blocks, 33 and 65 start one more; 4-byte
 // pixels there in blocks of 256 bytes of 128 rows, copied in and transposed 64 rows at a time).
 // The blocks of 1-byte
 // pixels in the AVX-512 build (64 bytes) and of 2-byte pixels in both builds are 256 source rows
