@@ -2105,22 +2105,24 @@ constexpr int kStageSets = P == 3 || P == 6 ? 4 : (P == 12 ? 2 : 0);
 template <int P, bool OneSet = false>
 constexpr int kStageCols = P == 12 && !kEmulated && OneSet ? 32 : 16;
 // Whether the tiling of a block of the staged transpose or of the tight blocks (transpose_lines)
-// joins its tiles into whole lines of the block's rows. The AVX-512 build's 6- and 12-byte pixels
-// whose destination rows fall into a single set walk their blocks a row of tiles (8 and 4 source
-// rows) at a time instead, reading the source rows in place: four tiles one below the other read
-// 32 and 16 source rows, whose lines, for source rows whole 4 KiB apart, all fall into the same
-// sets, more than the cache's twelve ways, so that a line that two tiles beside each other share
-// was evicted between the two (and the 6-byte blocks copied their source rows into a first block
-// for that). The blocks' rows are in the first-level cache, where the tiles' 48-byte pieces cost
-// no more than whole lines. Measured with steps of 4 KiB on both sides, as a share of the time of
-// the joined tiles: 12-byte pixels 0.78 at 256x256, 0.74-0.85 from 64x64 to 640x120 and 500x300
-// (at 256x256, 1.62-1.69 times a row-by-row copy at the same steps against 2.11-2.16), with tight
-// source rows 0.95-1.02 and with source rows 2 KiB apart 0.95-1.04; 6-byte pixels, against
-// their source rows copied into a first block and joined tiles, 0.74-0.9 from 64x64 to 640x120
-// and 500x300 (at 256x256, 1.81-1.88 times a row-by-row copy at the same steps against 2.11-2.2),
-// with source rows 2 KiB apart 0.64-0.82.
+// joins its tiles into whole lines of the block's rows. In the AVX-512 build the staged blocks of
+// 12-byte pixels (destination rows in one or two sets) and the tight blocks of 6-byte pixels whose
+// destination rows fall into a single set walk a row of tiles (4 and 8 source rows) at a time
+// instead, reading the source rows in place: four tiles one below the other read 16 and 32 source
+// rows, whose lines, for source rows whole 4 KiB apart, all fall into the same sets, more than the
+// cache's twelve ways, so that a line that two tiles beside each other share was evicted between
+// the two (and the 6-byte blocks copied their source rows into a first block for that). The
+// blocks' rows are in the first-level cache, where the tiles' 48-byte pieces cost no more than
+// whole lines. Measured as a share of the time of the joined tiles, with steps of 4 KiB on both
+// sides: 12-byte pixels 0.78 at 256x256, 0.74-0.85 from 64x64 to 640x120 and 500x300 (at 256x256,
+// 1.62-1.69 times a row-by-row copy at the same steps against 2.11-2.16); 6-byte pixels, against
+// their source rows copied into a first block, 0.74-0.9 (at 256x256, 1.81-1.88 times a row-by-row
+// copy against 2.11-2.2). With source rows 2 KiB apart: 12-byte pixels 0.95-1.04, 6-byte
+// 0.64-0.82; with tight source rows, 12-byte pixels 0.95-1.02. With destination rows in two sets
+// (2 KiB apart), 12-byte pixels: 0.74-0.84 with source steps of 4 KiB, 0.91-1.03 with tight
+// source rows.
 template <int P, bool OneSet = false>
-constexpr bool kJoined = !(!kEmulated && OneSet && (P == 6 || P == 12));
+constexpr bool kJoined = kEmulated || !(P == 12 || (P == 6 && OneSet));
 template <int P>
 constexpr int kStageRows = 768 / P;
 
