@@ -1784,8 +1784,10 @@ inline int row_sets(s64 step);
 constexpr int kHalf8Sets = 1;
 
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores; Fresh
-// as WindowTile3 has it (fresh rows).
-template <int P, bool Back, bool Stream, bool Fresh = true, class Fetch>
+// as WindowTile3 has it (fresh rows); Joined: the AVX-512 build's 6- and 12-byte tiles joined
+// into whole destination lines, four tiles one below the other (see line_walk), else walked a row
+// of tiles at a time (see kJoined).
+template <int P, bool Back, bool Stream, bool Fresh = true, bool Joined = true, class Fetch>
 inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, const Fetch& fetch) {
     if constexpr (kEmulated && (kHalf<P> || P == 8) && !Stream) {
         transpose_walk256<P, Back>(s, ss, d, ds, w, h, fetch);
@@ -1960,14 +1962,21 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             // Destination rows longer than 4 KB: bands twice as wide (measured at 1920x1080: 0.8
             // of the time of the narrow bands, which take 0.8 of the time of the wide ones at
             // 256x256; the same at 512x512), each tile's pieces loaded one after the other.
-            if (s64(h) * P > 4096)
+            if constexpr (!Joined)
+                tile_walk<HT, HT::Narrow, Back>(w, h, tile_of(std::true_type{}), fetch);
+            else if (s64(h) * P > 4096)
                 line_walk<P, HT, 2 * HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::false_type{}),
                                                      tile_of(std::false_type{}), fetch);
             else
                 line_walk<P, HT, HT::Narrow, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
                                                  tile_of(std::true_type{}), fetch);
         } else if constexpr (P == 12) {
-            line_walk<P, TT, kPadBand<P>, Back, 1>(s, ss, d, ds, w, h, always, pad_one, pad_tile, fetch);
+            if constexpr (Joined) {
+                line_walk<P, TT, kPadBand<P>, Back, 1>(s, ss, d, ds, w, h, always, pad_one, pad_tile, fetch);
+            } else {
+                (void)pad_one;
+                tile_walk<TT, kPadBand<P>, Back>(w, h, pad_tile, fetch);
+            }
         } else {
             // Three-byte pixels here (images more than WindowTile3::kRows high, and the narrow
             // blocks of the staged transpose) keep the single tiles: measured at 256x256 with
@@ -2042,29 +2051,29 @@ inline bool fits_half_cache(s64 bytes) {
     return 2 * bytes <= s64(size);
 }
 
-template <int P, bool Back = false, bool Fresh = true>
+template <int P, bool Back = false, bool Fresh = true, bool Joined = true>
 inline void transpose_block(const byte* s, s64 ss, byte* d, s64 ds, int w, int h, bool stream) {
     if constexpr (kEmulated && (P == 3 || P == 6)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
-            transpose_walk<P, Back, false, Fresh>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
+            transpose_walk<P, Back, false, Fresh, Joined>(s, ss, d, ds, w, h, TileFetch<P, false>{s, ss, d, ds});
             return;
         }
     }
     if constexpr (kEmulated && (P == 1 || P == 2)) {
         if (!stream && s64(w) * h * P >= kFetchBytes) {
-            transpose_walk<P, Back, false, Fresh>(s, ss, d, ds, w, h, TileFetch<P, false, false>{s, ss, d, ds});
+            transpose_walk<P, Back, false, Fresh, Joined>(s, ss, d, ds, w, h, TileFetch<P, false, false>{s, ss, d, ds});
             return;
         }
     }
     if (stream && kEmulated && P == 16)
-        transpose_walk<P, Back, true, Fresh>(s, ss, d, ds, w, h, StreamFetch<P>{s, ss, h});
+        transpose_walk<P, Back, true, Fresh, Joined>(s, ss, d, ds, w, h, StreamFetch<P>{s, ss, h});
     else if (stream)
-        transpose_walk<P, Back, true, Fresh>(s, ss, d, ds, w, h, NoFetch{});
+        transpose_walk<P, Back, true, Fresh, Joined>(s, ss, d, ds, w, h, NoFetch{});
     else if (s64(w) * h * P >= kFetchBytes && !(kEmulated && P == 16) &&
              !(kFetchPastHalfCache && fits_half_cache(2 * s64(w) * h * P)))
-        transpose_walk<P, Back, false, Fresh>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
+        transpose_walk<P, Back, false, Fresh, Joined>(s, ss, d, ds, w, h, TileFetch<P>{s, ss, d, ds});
     else
-        transpose_walk<P, Back, false, Fresh>(s, ss, d, ds, w, h, NoFetch{});
+        transpose_walk<P, Back, false, Fresh, Joined>(s, ss, d, ds, w, h, NoFetch{});
 }
 
 // --- Destination rows that share first-level cache sets ---------------------------------------
@@ -2111,6 +2120,25 @@ constexpr int kStageSets = P == 3 || P == 6 ? 4 : (P == 12 ? 2 : 0);
 // the time of 16).
 template <int P, bool OneSet = false>
 constexpr int kStageCols = P == 12 && !kEmulated && OneSet ? 32 : 16;
+// Whether the tiling of a block of the staged transpose or of the tight blocks (transpose_lines)
+// joins its tiles into whole lines of the block's rows. In the AVX-512 build the staged blocks of
+// 12-byte pixels (destination rows in one or two sets) and the tight blocks of 6-byte pixels whose
+// destination rows fall into a single set walk a row of tiles (4 and 8 source rows) at a time
+// instead, reading the source rows in place: four tiles one below the other read 16 and 32 source
+// rows, whose lines, for source rows whole 4 KiB apart, all fall into the same sets, more than the
+// cache's twelve ways, so that a line that two tiles beside each other share was evicted between
+// the two (and the 6-byte blocks copied their source rows into a first block for that). The
+// blocks' rows are in the first-level cache, where the tiles' 48-byte pieces cost no more than
+// whole lines. Measured as a share of the time of the joined tiles, with steps of 4 KiB on both
+// sides: 12-byte pixels 0.78 at 256x256, 0.74-0.85 from 64x64 to 640x120 and 500x300 (at 256x256,
+// 1.62-1.69 times a row-by-row copy at the same steps against 2.11-2.16); 6-byte pixels, against
+// their source rows copied into a first block, 0.74-0.9 (at 256x256, 1.81-1.88 times a row-by-row
+// copy against 2.11-2.2). With source rows 2 KiB apart: 12-byte pixels 0.95-1.04, 6-byte
+// 0.64-0.82; with tight source rows, 12-byte pixels 0.95-1.02. With destination rows in two sets
+// (2 KiB apart), 12-byte pixels: 0.74-0.84 with source steps of 4 KiB, 0.91-1.03 with tight
+// source rows.
+template <int P, bool OneSet = false>
+constexpr bool kJoined = kEmulated || !(P == 12 || (P == 6 && OneSet));
 template <int P>
 constexpr int kStageRows = 768 / P;
 
@@ -2132,7 +2160,7 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
         const int bw = w - xb < BW ? w - xb : BW;
         for (int yb = 0; yb < h; yb += BH) {
             const int bh = h - yb < BH ? h - yb : BH;
-            transpose_block<P>(s + yb * ss + s64(xb) * P, ss, out, kStep, bw, bh, false);
+            transpose_block<P, false, true, kJoined<P, OneSet>>(s + yb * ss + s64(xb) * P, ss, out, kStep, bw, bh, false);
             byte* bd = d + xb * ds + s64(yb) * P;
             for (int c = 0; c < bw; ++c) copy_row(out + c * kStep, bd + c * ds, s64(bh) * P, ~__mmask64(0), false);
         }
@@ -2163,7 +2191,8 @@ inline void transpose_staged(const byte* s, s64 ss, byte* d, s64 ds, int w, int 
 // (measured there at 256x256 with steps of 4 KiB, as times a row-by-row copy at the same steps:
 // 3-byte pixels 3.8 copied against 7.8 read in place, 6-byte pixels 2.4 against 3.6; 3-byte
 // pixels in blocks of six lines 3.1, whose two blocks take 96 KB; 6-byte pixels in blocks of
-// twelve lines 2.9, and they keep six).
+// twelve lines 2.9, and they keep six), but for 6-byte pixels whose destination rows fall into a
+// single set, read in place by tiles that are not joined (see kJoined).
 // The AVX-512 build's 3-byte pixels, transposed from the first block straight into the
 // destination (see kPlaced), take blocks of 64 source rows of three lines (a first block of 12 KB
 // where 128 rows of six lines took 48 KB, the whole first-level cache, whose lines the
@@ -2216,12 +2245,25 @@ constexpr int kLineRows = (P == 1 && !kEmulated) || P == 2 ? 256 : P == 8 ? 64 :
 // bytes 2.2-2.3; through the exported transposes, as a share of the time of the square blocks:
 // 0.64-0.8 at 256x256 to 1024x1024, 0.8-0.94 at 300x100, 100x300 and 64x64). Destination rows in
 // two sets (2 KiB apart) keep the square blocks: there the taller ones took 1.02-1.07 times their
-// time. The AVX-512 build's 6-byte pixels so take blocks of 128 source rows of 384 bytes, 32 at a
-// time (a first block of 12 KB, a second of 48 KB; each destination row a run of 768 bytes, twelve
-// lines, where the square blocks store six): at 256x256 with steps of 4 KiB 2.2 times a row-by-row
-// copy against 2.45; through the exported transpose 0.85-0.97 of the time of the square blocks
-// from 64x64 to 400x150, 1.0 at 129x300. Blocks of 256 source rows of 192 bytes, 64 at a time,
-// took 2.45 (the source rows copied in runs of three lines).
+// time. The AVX-512 build's 6-byte pixels so take blocks of 128 source rows of 192 bytes (see
+// kLineRun), read in place (see kJoined) into a second block of 24 KB, each destination row a run
+// of 768 bytes, twelve lines, where the square blocks store six; their part rows are copied out as
+// those of the blocks copied in 32 rows at a time, as they were. Copied in 32 rows at a time, rows
+// of 384 bytes in those blocks (a first block of 12 KB, a second of 48 KB, the whole first-level
+// cache) took 2.2 times a row-by-row copy at 256x256 with steps of 4 KiB against the square
+// blocks' 2.45; through the exported transpose 0.85-0.97 of the time of the square blocks from
+// 64x64 to 400x150, 1.0 at 129x300. Blocks of 256 source rows of 192 bytes, 64 at a time, took
+// 2.45 (the source rows copied in runs of three lines).
+// The bytes of a source block row where the destination rows all fall into a single set: the
+// AVX-512 build's 6-byte pixels take 192 bytes (32 pixels) in its blocks of 128 rows, so that the
+// second block stays in the first-level cache beside the lines read and copied out (measured with
+// steps of 4 KiB and the source rows copied in 32 at a time, as a share of the time of rows of
+// 384 bytes: 0.96-0.98 at 256x256, 0.8 at 500x300, 0.85 at 640x120, 0.91-0.93 at 129x300, 320x240
+// and 33x200, 0.98-1.03 at 64x64, 100x300, 300x100, 200x200 and 400x150; read in place at
+// 256x256, rows of 384 bytes in blocks of 64 rows took 1.03 times the time, blocks of 64 rows of
+// 192 bytes 1.12, of 128 and 256 rows of 96 bytes 1.4).
+template <int P, bool OneSet = false>
+constexpr int kLineRun = P == 6 && !kEmulated && OneSet ? 192 : kLineBytes<P>;
 template <int P, bool OneSet = false>
 constexpr int kLineSub = !kEmulated && OneSet ? (P == 4 ? 64 : P == 6 ? 32 : kLineRows<P, OneSet>) : kLineRows<P, OneSet>;
 
@@ -2258,11 +2300,12 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
     if constexpr (!OneSet && kLineRows<P, true> != kLineRows<P>) {
         if (row_sets(ds) == 1) return transpose_lines_one_set<P>(s, ss, d, ds, w, h);
     }
-    constexpr int L = kLineBytes<P>, N = L / P;         // bytes of a source block row, its pixels
+    constexpr int L = kLineRun<P, OneSet>, N = L / P;   // bytes of a source block row, its pixels
     constexpr int R = kLineRows<P, OneSet>, LD = R * P;  // source rows, bytes of a destination block row
     constexpr int S = kLineSub<P, OneSet>;               // source rows copied in at a time
     static_assert(L % 32 == 0 && (L == 0 || LD % L == 0) && (S == 0 || R % S == 0));
-    constexpr bool kDirect = kEmulated && (P == 3 || P == 6);  // the source rows read in place
+    // The source rows read in place (the portable build's three-element pixels; see kJoined).
+    constexpr bool kDirect = (kEmulated && (P == 3 || P == 6)) || !kJoined<P, OneSet>;
     // The AVX-512 build's 3-byte pixels are transposed from the first block straight into the
     // destination: its tiling joins the pieces of four tiles into whole lines of each destination
     // row and stores every line once, so that lines evicted between the tiles are never taken up
@@ -2304,7 +2347,7 @@ inline void transpose_lines(const byte* s, s64 ss, byte* d, s64 ds, int w, int h
             const int bh = h - yb < R ? h - yb : R;
             const byte* bs = s + yb * ss + s64(xb) * P;
             if constexpr (kDirect) {
-                transpose_block<P>(bs, ss, out, LD, bw, bh, false);
+                transpose_block<P, false, true, kJoined<P, OneSet>>(bs, ss, out, LD, bw, bh, false);
             } else if constexpr (kPlaced) {
                 for (int r = 0; r < bh; ++r) copy(bs + r * ss, in + r * L, bw * P);
                 transpose_block<P, false, false>(in, L, d + xb * ds + s64(yb) * P, ds, bw, bh, false);

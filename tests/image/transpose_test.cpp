@@ -222,12 +222,14 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
 // Steps that are multiples of 1, 2 and 4 KiB put every destination row into one of a few cache
 // sets; the three-element transposes then go through staging blocks of 16 source columns and 256,
 // 128 or 64 rows (3-, 6- and 12-byte pixels; at 1 KiB the 3- and 6-byte pixels only; 12-byte
-// pixels at 4 KiB in the AVX-512 build through blocks of 32 columns), copied out row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
+// pixels at 4 KiB in the AVX-512 build through blocks of 32 columns, walked a row of tiles at a
+// time), copied out row by row. Where the source steps are whole KiB as well, the portable build transposes blocks of
 // whole lines of each row (128 bytes for 1- and 2-byte pixels, 256 for 4-byte, 192 for 3-byte
 // pixels, 192 bytes of 128 rows for 6-byte pixels) through tight blocks; the AVX-512 build the
 // same (3-byte pixels in blocks of 192 bytes of 64 rows, each transposed from its tight copy
-// straight into the destination; 6-byte pixels in blocks of 384 bytes of 64 rows, or of 128 rows
-// copied in and transposed 32 at a time where the destination rows are whole 4 KiB apart; 4-byte
+// straight into the destination; 6-byte pixels in blocks of 384 bytes of 64 rows, or of 192 bytes
+// of 128 rows read in place, a row of tiles at a time, where the destination rows are whole 4 KiB
+// apart: widths of 32 and 64 pixels fill one and two such blocks, 33 and 65 start one more; 4-byte
 // pixels there in blocks of 256 bytes of 128 rows, copied in and transposed 64 rows at a time).
 // The blocks of 1-byte
 // pixels in the AVX-512 build (64 bytes) and of 2-byte pixels in both builds are 256 source rows
