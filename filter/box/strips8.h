@@ -613,6 +613,15 @@ struct Strips8 {
                 store(row_at(out[I], ds, y), ma, mb);
             });
         };
+        int y = 0;
+        for (; y + MH <= n; y += MH)
+            unroll<MH>([&](auto J) __attribute__((always_inline)) {
+                emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
+            });
+        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
+            if (y + J < n)
+                emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
+        });
 #else
         V ra[MH], rb[MH];
         V va, vb;
@@ -672,17 +681,6 @@ struct Strips8 {
         unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
             if (J < left)
                 emit(rp[J], std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
-        });
-#endif
-#ifdef ZOT_EMULATED_AVX512
-        int y = 0;
-        for (; y + MH <= n; y += MH)
-            unroll<MH>([&](auto J) __attribute__((always_inline)) {
-                emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
-            });
-        unroll<MH - 1>([&](auto J) __attribute__((always_inline)) {
-            if (y + J < n)
-                emit(y + J, std::integral_constant<int, (decltype(J)::value + MH - 1) % MH>{});
         });
 #endif
     }
