@@ -463,6 +463,12 @@ struct Int16DotOp {
         folds = 0;
     }
     void fold(MaskT<T>, Vec<T> a, Vec<T> b, s64) {
+        add(lo, hi, a, b);
+        ++folds;
+        if (++steps == 32768) spill();
+    }
+    // One register of each image into the 32-bit lanes l (low halves) and h (high halves).
+    static __attribute__((always_inline)) void add(__m512i& l, __m512i& h, __m512i a, __m512i b) {
 #ifndef ZOT_EMULATED_AVX512
         // Each register in a register of its own through an empty asm: left to itself the compiler
         // read the first image's register twice, once for each product, and the walk waited on
@@ -472,11 +478,48 @@ struct Int16DotOp {
         const __m512i ones = _mm512_set1_epi16(1), bias = _mm512_set1_epi16(short(0x8000));
         const __m512i pl = _mm512_mullo_epi16(a, b);
         const __m512i ph = kSigned ? _mm512_mulhi_epi16(a, b) : _mm512_mulhi_epu16(a, b);
-        lo = _mm512_add_epi32(lo, _mm512_madd_epi16(_mm512_xor_si512(pl, bias), ones));
-        hi = _mm512_add_epi32(hi, _mm512_madd_epi16(kSigned ? ph : _mm512_xor_si512(ph, bias), ones));
-        ++folds;
-        if (++steps == 32768) spill();
+        l = _mm512_add_epi32(l, _mm512_madd_epi16(_mm512_xor_si512(pl, bias), ones));
+        h = _mm512_add_epi32(h, _mm512_madd_epi16(kSigned ? ph : _mm512_xor_si512(ph, bias), ones));
     }
+    // Whether the walk asks for lines ahead of it (set by the caller, as IntDotOp::fetch).
+    bool fetch = false;
+#ifndef ZOT_EMULATED_AVX512
+    // A row's whole registers with the sums in registers of their own, the same steps as fold;
+    // with fetch the lines kDotFetchAhead bytes ahead of both images asked for at each step.
+    static constexpr bool kRun = true;
+    s64 run(const T* a, const T* b, s64 n) {
+        constexpr s64 ahead = kDotFetchAhead / s64(sizeof(T));
+        __m512i l = lo, h = hi;
+        s64 x = 0;
+        while (x + 32 <= n) {
+            // Steps up to the next move into the 64-bit lanes.
+            const s64 k = std::min<s64>((n - x) / 32, 32768 - steps);
+            const s64 e = x + 32 * k;
+            const auto loop = [&](auto with_fetch) __attribute__((always_inline)) {
+                for (; x < e; x += 32) {
+                    if constexpr (decltype(with_fetch)::value) {
+                        _mm_prefetch(reinterpret_cast<const char*>(a + x + ahead), _MM_HINT_T0);
+                        _mm_prefetch(reinterpret_cast<const char*>(b + x + ahead), _MM_HINT_T0);
+                    }
+                    add(l, h, _mm512_loadu_si512(a + x), _mm512_loadu_si512(b + x));
+                }
+            };
+            if (fetch) loop(std::true_type{});
+            else loop(std::false_type{});
+            steps += int(k);
+            folds += k;
+            if (steps == 32768) {
+                lo = l;
+                hi = h;
+                spill();
+                l = h = _mm512_setzero_si512();
+            }
+        }
+        lo = l;
+        hi = h;
+        return x;
+    }
+#endif
 #ifdef ZOT_EMULATED_AVX512
     // The portable build: a row's whole registers with the four 256-bit sums in registers of their
     // own (the members went through the stack at every step), as the same exact lane sums.
@@ -795,6 +838,7 @@ inline StatusCode dot_prod(const T* a, int sa, const T* b, int sb, ImageSize roi
         return StatusOk;
     } else if constexpr (kInt && sizeof(T) == 2 && C == 1) {
         Int16DotOp<T> op;
+        op.fetch = w * h >= kDotFetchBytes / (2 * s64(sizeof(T)));
         dot_blocks<T, C>(a, s64(sa), b, s64(sb), w, h, op);
         out[0] = op.total[0];
         return StatusOk;

@@ -255,6 +255,28 @@ TEST(DotProdValues, EightBitLargeImagesAgainstTheRule) {
         }
 }
 
+// 16-bit one-channel images of 1 MiB or more together are walked asking for their lines ahead:
+// random values over the whole range of 16u and 16s, 1031 x 1029 (1060899 elements, past the
+// 2^20 elements after which the 32-bit lanes move into 64 bits, so a move falls inside a row when
+// the rows are apart), over contiguous, padded, misaligned and upward rows, against the exact
+// int64 sum (at most 1060899 x 65535^2 < 2^53, so the double holds it exactly).
+TEST(DotProdValues, SixteenBitLargeImagesAgainstTheRule) {
+    auto rng = zt::seeded_rng("dotprod 16-bit large");
+    const int w = 1031, h = 1029;
+    for (const zt::RowLayout& rl : zt::row_layouts(true)) {
+        zt::Image<zot16u> a(w, h, 1, rl.lay), b(w, h, 1, rl.lay);
+        zt::Image<zot16s> c(w, h, 1, rl.lay), d(w, h, 1, rl.lay);
+        a.fill_random(rng);
+        b.fill_random(rng);
+        c.fill_random(rng);
+        d.fill_random(rng);
+        const auto va = zt::view(a, rl.upward), vb = zt::view(b, rl.upward);
+        expect_same<zot16u>(C1, va.p, va.step, vb.p, vb.step, w, h, va.step, vb.step, "large 16u");
+        const auto vc = zt::view(c, rl.upward), vd = zt::view(d, rl.upward);
+        expect_same<zot16s>(C1, vc.p, vc.step, vd.p, vd.step, w, h, vc.step, vd.step, "large 16s");
+    }
+}
+
 // Values named by the rule: exact products of the 32-bit integers (the second fused onto the
 // rounded first), 32u values above 2^31, -32768 squared, zeros giving +0, 8u rows longer than one
 // block.
