@@ -9,9 +9,11 @@
 // The specification, 80 + 4 x (sum of the level counts) bytes at the caller's address:
 //   0 data type  4 channels  8 uniform flag  12 "hist"  16 + 4c level count  32 + 8c level address
 //   64 + 4c uniform step (32f)  80 the level arrays, channel after channel (int32, or float for 32f)
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 #include "core/impl.h"
 #include "image/engine/entry_frames.h"
@@ -198,20 +200,48 @@ constexpr int kTypeCode = std::is_same_v<T, u8> ? DataType8u : std::is_same_v<T,
 
 // Counts every value of an integer image into per-channel counter tables of R = 2^bits entries:
 // K copies for each channel (consecutive pixels take turns), so that repeated values do not wait on
-// each other's increments; table (copy x C + channel) x R.
+// each other's increments; table (copy x C + channel) x R. 8u counts into 16-bit counters (half the
+// lines of 32-bit ones: 1920x1080 random bytes, one channel, 0.94 of the time) that move into the
+// 32-bit totals, the copies of a channel added, before any can pass 65535: at the latest after
+// 65535 values, all of which one counter may hold.
 template <class T, int C, int K>
 struct ValueCount {
     static constexpr int E = stats::kPixelLanes<T, C>;
     static constexpr s64 R = s64(1) << (8 * sizeof(T));
-    Any<u32>* tab;
+    static constexpr bool kSmall = sizeof(T) == 1;
+    static constexpr s64 kRoom = 65535;  // values between two moves of the 16-bit counters
+    using Cnt = std::conditional_t<kSmall, u16, Any<u32>>;
+    Cnt* tab;
+    u32* totals = nullptr;  // 8u: C x 256 totals
+    s64 since = 0;          // 8u: values counted since the last move
     static u32 index(T x) {
         if constexpr (std::is_signed_v<T>) return u32(s32(x) + 32768);
         else return u32(x);
     }
+    // 8u: the counters into the totals, each channel's copies added, and cleared.
+    void move() {
+        if constexpr (kSmall) {
+            for (int c = 0; c < C; ++c)
+                for (int v = 0; v < 256; ++v) {
+                    u32 s = 0;
+                    for (int k = 0; k < K; ++k) s += tab[(k * C + c) * 256 + v];
+                    totals[c * 256 + v] += s;
+                }
+            std::memset(tab, 0, sizeof(u16) * K * C * 256);
+            since = 0;
+        }
+    }
+    // Room for m more values (m <= kRoom).
+    void reserve(s64 m) {
+        if constexpr (kSmall) {
+            if (since + m > kRoom) move();
+            since += m;
+        }
+    }
     // One channel, two copies: the values e[0 .. n) for n a multiple of 2, two at a time.
     void add_pairs(const T* e, int n) {
         static_assert(C == 1 && K == 2);
-        Any<u32> *t0 = tab, *t1 = tab + R;
+        Cnt *t0 = tab, *t1 = tab + R;
         for (int i = 0; i < n; i += 2) {
             ++t0[index(e[i])];
             ++t1[index(e[i + 1])];
@@ -228,28 +258,37 @@ struct ValueCount {
     void fold(MaskT<T> k, Vec<T> v) {
         alignas(64) T e[kLanes<T>];
         store_full(e, v);
-        add(e, int(_mm_popcnt_u64(u64(k))));
+        const int n = int(_mm_popcnt_u64(u64(k)));
+        reserve(n);
+        add(e, n);
     }
-    // 8u C1: the whole 64-bit words of each row read straight from the row (the rest of the row
-    // comes to fold), the bytes of each word taken by shifts, in turn into the two tables (with
-    // four tables in turn, 1920x1080 random bytes took 1.1 times as long; one value throughout
-    // takes 1.06 times as long with two).
-    static constexpr bool kRun = sizeof(T) == 1 && C == 1 && K == 2;
+    // 8u: the whole groups of P 64-bit words of each row read straight from the row (the rest of
+    // the row comes to fold), the bytes of each word taken by shifts, byte j of word i of a group
+    // into table slot(i, j): one channel in turn into its two copies (with four tables in turn,
+    // 1920x1080 random bytes took 1.1 times as long; one value throughout takes 1.06 times as
+    // long with two), three and four channels into the table of each byte's channel (a group of
+    // three words holds eight whole pixels of three channels, a word two of four).
+    static constexpr bool kRun = sizeof(T) == 1 && (C == 1 ? K == 2 : K == 1);
+    static constexpr int P = C == 3 ? 3 : 1;
+    static constexpr int slot(int i, int j) { return C == 1 ? j % 2 : (8 * i + j) % C; }
+    template <int I, int... J>
+    __attribute__((always_inline)) void word(const T* p, std::integer_sequence<int, J...>) {
+        const u64 v = load_u<u64>(p + 8 * I);
+        ((++tab[slot(I, J) * R + ((v >> (8 * J)) & 255)]), ...);
+    }
+    template <int... I>
+    __attribute__((always_inline)) void group(const T* p, std::integer_sequence<int, I...>) {
+        (word<I>(p, std::make_integer_sequence<int, 8>{}), ...);
+    }
     s64 run(const T* p, s64 n) {
-        Any<u32> *t0 = tab, *t1 = tab + R;
-        const s64 words = n / 8;
-        for (s64 w = 0; w < words; ++w) {
-            const u64 v = load_u<u64>(p + 8 * w);
-            ++t0[v & 255];
-            ++t1[(v >> 8) & 255];
-            ++t0[(v >> 16) & 255];
-            ++t1[(v >> 24) & 255];
-            ++t0[(v >> 32) & 255];
-            ++t1[(v >> 40) & 255];
-            ++t0[(v >> 48) & 255];
-            ++t1[v >> 56];
+        constexpr s64 G = 8 * P;  // bytes of a group
+        const s64 groups = n / G;
+        for (s64 g = 0; g < groups;) {
+            const s64 m = std::min(groups - g, kRoom / G);  // groups up to the next move at most
+            reserve(G * m);
+            for (const s64 e = g + m; g < e; ++g) group(p + G * g, std::make_integer_sequence<int, P>{});
         }
-        return words * 8;
+        return groups * G;
     }
     void fold4(Vec<T> a, Vec<T> b, Vec<T> c, Vec<T> d) {
         alignas(64) T e[4][kLanes<T>];
@@ -257,6 +296,7 @@ struct ValueCount {
         store_full(e[1], b);
         store_full(e[2], c);
         store_full(e[3], d);
+        reserve(4 * E);
         // Whole registers of one channel are whole pairs (no values left for the general loop,
         // which the compiler could not rule out over the four rows).
         for (int r = 0; r < 4; ++r) {
@@ -370,18 +410,17 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
         constexpr s64 MIN = Limits<T>::lo;
         Any<u32>* counters = reinterpret_cast<Any<u32>*>(pBuffer);
         if constexpr (sizeof(T) == 1) {
-            // Two copies of the one-channel 8u table on the stack, added into the work buffer.
+            // The 16-bit counters (two copies of the one-channel table) and the totals on the
+            // stack, the totals copied into the work buffer.
             constexpr int K = C == 1 ? 2 : 1;
-            alignas(64) u32 local[K * C * 256];
+            alignas(64) u16 local[K * C * 256];
+            alignas(64) u32 totals[C * 256];
             std::memset(local, 0, sizeof(local));
-            ValueCount<T, C, K> op{reinterpret_cast<Any<u32>*>(local)};
+            std::memset(totals, 0, sizeof(totals));
+            ValueCount<T, C, K> op{local, totals};
             stats::reduce_rows<T, C>(pSrc, srcStep, roi.width, roi.height, op);
-            for (int c = 0; c < C; ++c)
-                for (int v = 0; v < 256; ++v) {
-                    u32 s = 0;
-                    for (int k = 0; k < K; ++k) s += local[(k * C + c) * 256 + v];
-                    counters[c * 256 + v] = s;
-                }
+            op.move();
+            for (int i = 0; i < C * 256; ++i) counters[i] = totals[i];
         } else {
             std::memset(pBuffer, 0, std::size_t(R) * C * 4);
             ValueCount<T, C, 1> op{counters};

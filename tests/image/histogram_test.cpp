@@ -212,6 +212,52 @@ TEST(Histogram, SmallHandComputedBins) {
     EXPECT_EQ(g100[37], 1);
 }
 
+// 8u counts past 65535: 701 x 401 pixels (281101 a channel), three in four of each channel the
+// value 200 (about 210800 of them) and the rest random, so the bin of 200 passes 2^16 three
+// times over, also when its count is split in two; rows padded (a row's last bytes come apart from its whole 64-bit words) and
+// contiguous, one, three and four channels. Each channel against its count of every value in
+// int64, with one bin per value (levels 0 .. 256) and with uneven levels 0, 150, 200, 201, 256
+// (200 alone in bin 2).
+TEST(Histogram, EightBitCountsPastSixteenBits) {
+    std::mt19937_64 rng(20270104);
+    const int w = 701, h = 401;
+    const std::vector<float> uneven = {0, 150, 200, 201, 256};
+    for (int ch : {1, 3, 4})
+        for (const zt::Layout& lay : zt::layouts(0)) {
+            zt::Image<zot8u> img(w, h, ch, lay);
+            std::vector<std::vector<i64>> per(std::size_t(ch), std::vector<i64>(256, 0));
+            for (int y = 0; y < h; ++y)
+                for (int i = 0; i < w * ch; ++i) {
+                    const zot8u v = rng() % 4 != 0 ? zot8u(200) : zot8u(rng() % 256);
+                    img.row(y)[i] = v;
+                    ++per[std::size_t(i % ch)][v];
+                }
+            for (bool each : {true, false}) {
+                std::vector<float> lv(257);
+                for (int i = 0; i < 257; ++i) lv[std::size_t(i)] = float(i);
+                if (!each) lv = uneven;
+                const int n = int(lv.size());
+                Spec s(1, std::vector<int>(std::size_t(ch), n));
+                const float* p[4] = {lv.data(), lv.data(), lv.data(), lv.data()};
+                const int ns[4] = {n, n, n, n};
+                ASSERT_EQ(zotiHistogramInit(1, p, ns, ch, s.p()), StatusOk);
+                std::vector<std::vector<int>> got(std::size_t(ch), std::vector<int>(std::size_t(n - 1), -1));
+                int* hp[4] = {};
+                for (int c = 0; c < ch; ++c) hp[c] = got[std::size_t(c)].data();
+                const StatusCode st = ch == 1 ? zotiHistogram_8u_C1R(img.ptr(), img.step(), {w, h}, hp[0], s.p(), s.buffer())
+                                      : ch == 3 ? zotiHistogram_8u_C3R(img.ptr(), img.step(), {w, h}, hp, s.p(), s.buffer())
+                                                : zotiHistogram_8u_C4R(img.ptr(), img.step(), {w, h}, hp, s.p(), s.buffer());
+                ASSERT_EQ(st, StatusOk);
+                for (int c = 0; c < ch; ++c)
+                    for (int b = 0; b + 1 < n; ++b) {
+                        i64 want = 0;
+                        for (int v = int(lv[std::size_t(b)]); v < int(lv[std::size_t(b) + 1]); ++v) want += per[std::size_t(c)][v];
+                        EXPECT_EQ(got[std::size_t(c)][std::size_t(b)], want) << "channels " << ch << " channel " << c << " bin " << b << " padded " << lay.right_pad;
+                    }
+            }
+        }
+}
+
 // Evenly spaced 32f levels far from zero: the positions of the values in steps drift by bins, and
 // at the ends leave the histogram; every pixel in range is still counted once.
 TEST(Histogram, UniformLevelsFarFromZero) {
