@@ -418,7 +418,10 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
             std::memset(local, 0, sizeof(local));
             std::memset(totals, 0, sizeof(totals));
             ValueCount<T, C, K> op{local, totals};
-            stats::reduce_rows<T, C>(pSrc, srcStep, roi.width, roi.height, op);
+            // Rows that follow one another are one row (the counts do not depend on the order).
+            const s64 w = roi.width, h = roi.height;
+            if (s64(srcStep) == w * C) stats::reduce_rows<T, C>(pSrc, srcStep * h, w * h, 1, op);
+            else stats::reduce_rows<T, C>(pSrc, srcStep, w, h, op);
             op.move();
             for (int i = 0; i < C * 256; ++i) counters[i] = totals[i];
         } else {
