@@ -238,22 +238,8 @@ struct ValueCount {
             since += m;
         }
     }
-    // One channel, two copies: the values e[0 .. n) for n a multiple of 2, two at a time.
-    void add_pairs(const T* e, int n) {
-        static_assert(C == 1 && K == 2);
-        Cnt *t0 = tab, *t1 = tab + R;
-        for (int i = 0; i < n; i += 2) {
-            ++t0[index(e[i])];
-            ++t1[index(e[i + 1])];
-        }
-    }
     void add(const T* e, int n) {
-        int i = 0;
-        if constexpr (C == 1 && K == 2) {
-            i = n & ~1;
-            add_pairs(e, i);
-        }
-        for (; i < n; ++i) ++tab[s64((i / C) % K * C + i % C) * R + index(e[i])];
+        for (int i = 0; i < n; ++i) ++tab[s64((i / C) % K * C + i % C) * R + index(e[i])];
     }
     void fold(MaskT<T> k, Vec<T> v) {
         alignas(64) T e[kLanes<T>];
@@ -264,13 +250,16 @@ struct ValueCount {
     }
     // 8u: the whole groups of P 64-bit words of each row read straight from the row (the rest of
     // the row comes to fold), the bytes of each word taken by shifts, byte j of word i of a group
-    // into table slot(i, j): one channel in turn into its two copies (with four tables in turn,
-    // 1920x1080 random bytes took 1.1 times as long; one value throughout takes 1.06 times as
-    // long with two), three and four channels into the table of each byte's channel (a group of
-    // three words holds eight whole pixels of three channels, a word two of four).
-    static constexpr bool kRun = sizeof(T) == 1 && (C == 1 ? K == 2 : K == 1);
-    static constexpr int P = C == 3 ? 3 : 1;
-    static constexpr int slot(int i, int j) { return C == 1 ? j % 2 : (8 * i + j) % C; }
+    // into table slot(i, j) = (8 i + j) mod S of the S = 3 copies of one channel or the C tables of
+    // three or four, one after the other: a group of three words holds 24 bytes, eight whole pixels
+    // of three channels; a word two pixels of four. One channel, 1920x1080, times with three
+    // copies against two: 1.00 for random bytes, 0.89 for four values at random, 0.92 for one
+    // value throughout (the increments of one counter wait on each other; in a test kernel four
+    // copies took 1.06, 0.81 and 0.93 of the time of two).
+    static constexpr int S = C == 1 ? K : C;
+    static constexpr bool kRun = sizeof(T) == 1 && (C == 1 ? K == 3 : K == 1);
+    static constexpr int P = S == 3 ? 3 : 1;
+    static constexpr int slot(int i, int j) { return (8 * i + j) % S; }
     template <int I, int... J>
     __attribute__((always_inline)) void word(const T* p, std::integer_sequence<int, J...>) {
         const u64 v = load_u<u64>(p + 8 * I);
@@ -297,12 +286,7 @@ struct ValueCount {
         store_full(e[2], c);
         store_full(e[3], d);
         reserve(4 * E);
-        // Whole registers of one channel are whole pairs (no values left for the general loop,
-        // which the compiler could not rule out over the four rows).
-        for (int r = 0; r < 4; ++r) {
-            if constexpr (C == 1 && K == 2 && E % 2 == 0) add_pairs(e[r], E);
-            else add(e[r], E);
-        }
+        for (int r = 0; r < 4; ++r) add(e[r], E);
     }
     bool done() const { return false; }
 };
@@ -410,9 +394,9 @@ StatusCode histogram(const T* pSrc, int srcStep, ImageSize roi, int* const* pHis
         constexpr s64 MIN = Limits<T>::lo;
         Any<u32>* counters = reinterpret_cast<Any<u32>*>(pBuffer);
         if constexpr (sizeof(T) == 1) {
-            // The 16-bit counters (two copies of the one-channel table) and the totals on the
+            // The 16-bit counters (three copies of the one-channel table) and the totals on the
             // stack, the totals copied into the work buffer.
-            constexpr int K = C == 1 ? 2 : 1;
+            constexpr int K = C == 1 ? 3 : 1;
             alignas(64) u16 local[K * C * 256];
             alignas(64) u32 totals[C * 256];
             std::memset(local, 0, sizeof(local));
