@@ -42,6 +42,10 @@ constexpr s64 kDotProduct = std::is_same_v<T, u8> ? 65025 : std::is_same_v<T, u1
 // The bytes of the two images from which the 8u walks ask for their lines ahead (see
 // IntDotOp::fetch): about the second-level cache of one core.
 constexpr s64 kDotFetchBytes = s64(1) << 20;
+// The same for the 16-bit walk of one channel (see Int16DotOp::fetch), a quarter more: two square
+// images with the requests against without, 512 x 512 1.08 of the time, 560 x 560 1.00, 600 x 600
+// 0.94, 1920 x 1080 0.80.
+constexpr s64 kDot16FetchBytes = 5 * kDotFetchBytes / 4;
 // How far ahead of the one-channel walk the lines are asked for: sixteen registers.
 constexpr s64 kDotFetchAhead = 1024;
 
@@ -481,7 +485,8 @@ struct Int16DotOp {
         l = _mm512_add_epi32(l, _mm512_madd_epi16(_mm512_xor_si512(pl, bias), ones));
         h = _mm512_add_epi32(h, _mm512_madd_epi16(kSigned ? ph : _mm512_xor_si512(ph, bias), ones));
     }
-    // Whether the walk asks for lines ahead of it (set by the caller, as IntDotOp::fetch).
+    // Whether the walk asks for lines ahead of it (set by the caller: images of kDot16FetchBytes
+    // or more together; see IntDotOp::fetch).
     bool fetch = false;
 #ifndef ZOT_EMULATED_AVX512
     // A row's whole registers with the sums in registers of their own, the same steps as fold;
@@ -838,7 +843,7 @@ inline StatusCode dot_prod(const T* a, int sa, const T* b, int sb, ImageSize roi
         return StatusOk;
     } else if constexpr (kInt && sizeof(T) == 2 && C == 1) {
         Int16DotOp<T> op;
-        op.fetch = w * h >= kDotFetchBytes / (2 * s64(sizeof(T)));
+        op.fetch = w * h >= kDot16FetchBytes / (2 * s64(sizeof(T)));
         dot_blocks<T, C>(a, s64(sa), b, s64(sb), w, h, op);
         out[0] = op.total[0];
         return StatusOk;

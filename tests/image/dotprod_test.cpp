@@ -255,7 +255,7 @@ TEST(DotProdValues, EightBitLargeImagesAgainstTheRule) {
         }
 }
 
-// 16-bit one-channel images of 1 MiB or more together are walked asking for their lines ahead:
+// 16-bit one-channel images of 1.25 MiB or more together are walked asking for their lines ahead:
 // random values over the whole range of 16u and 16s, 1031 x 1029 (1060899 elements, past the
 // 2^20 elements after which the 32-bit lanes move into 64 bits, so a move falls inside a row when
 // the rows are apart), over contiguous, padded, misaligned and upward rows, against the exact
