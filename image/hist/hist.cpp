@@ -210,7 +210,7 @@ struct ValueCount {
     static constexpr s64 R = s64(1) << (8 * sizeof(T));
     static constexpr bool kSmall = sizeof(T) == 1;
     static constexpr s64 kRoom = 65535;  // values between two moves of the 16-bit counters
-    using Cnt = std::conditional_t<kSmall, u16, Any<u32>>;
+    using Cnt = typename std::conditional_t<kSmall, AnyOf<u16>, AnyOf<u32>>::type;
     Cnt* tab;
     u32* totals = nullptr;  // 8u: C x 256 totals
     s64 since = 0;          // 8u: values counted since the last move
