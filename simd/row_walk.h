@@ -139,7 +139,11 @@ ZOT_OP_FLAG(IsWide32, kWide32)
 // are there when the stores come. The image walk asks only in calls whose traffic leaves the
 // second-level cache (engine::run_image), where it runs the operation as WritingAhead; from that
 // cache the requests only cost. Only the time changes, never a value; the address is formed as
-// an integer, as it may lie past the row.
+// an integer, as it may lie past the row. The sources' lines are never asked for: a 1920x1080
+// 16-bit sum (12.4 MB a call, held by the last-level cache) took 1.05 to 1.12 times as long with
+// requests for both sources 0.5 to 32 KB ahead, into any level. Without them the call already
+// runs at the rate that cache gives one core (some 125 GB/s, as the peer's loop and every loop
+// shape tried: 256- or 512-bit, one to four steps a turn), about 30 lines in flight at 15 ns.
 template <class Op, class = void>
 struct WriteAhead : std::integral_constant<int, 0> {};
 template <class Op>
@@ -605,6 +609,9 @@ inline __attribute__((always_inline)) void run_row(const Op& op, typename Op::Ds
     }
     // (a phased constant never streams: here i and k are 0, the start of a cycle)
     if constexpr (cycled<Op, A...>()) cycled_steps(op, d, i, k, n, a...);
+    // Four whole steps a turn. One a turn left the plain rows level and took up to 1.1 times as
+    // long on rows of more arithmetic (the rounding sums), in the portable build up to twice as
+    // long; eight a turn took 1.8 times as long on 32f comparisons at 256x256.
     if constexpr (AsksAhead<Op>::value) {
 #pragma GCC unroll 4
         for (; i + S <= n; i += S, ++k) {
