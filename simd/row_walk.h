@@ -142,8 +142,8 @@ ZOT_OP_FLAG(IsWide32, kWide32)
 // an integer, as it may lie past the row. The sources' lines are never asked for: a 1920x1080
 // 16-bit sum (12.4 MB a call, held by the last-level cache) took 1.05 to 1.12 times as long with
 // requests for both sources 0.5 to 32 KB ahead, into any level. Without them the call already
-// runs at the rate that cache gives one core (some 125 GB/s, as the peer's loop and every loop
-// shape tried: 256- or 512-bit, one to four steps a turn), about 30 lines in flight at 15 ns.
+// runs at the rate that cache gives one core (some 125 GB/s, as every loop shape tried: 256- or
+// 512-bit, one to four steps a turn), about 30 lines in flight at 15 ns.
 template <class Op, class = void>
 struct WriteAhead : std::integral_constant<int, 0> {};
 template <class Op>
