@@ -1131,8 +1131,13 @@ struct HalfTile6 {
     // Early: the whole tile is loaded before its first store (measured at 256x256: 0.93 to 0.97
     // of the time of each piece loaded after the stores of the one before; 0.98 to 1.19 over runs
     // at 1920x1080, which loads each piece after those stores). Only the pieces M0 ... M1 - 1 are
-    // run: piece m gives destination rows 4m ... 4m + 3.
-    template <bool Early, int M0 = 0, int M1 = 4, class Put>
+    // run: piece m gives destination rows 4m ... 4m + 3. Fresh: each piece's rows are formed anew,
+    // one addition a row from its first (see the note on fresh rows above WindowTile3), where the
+    // compiler otherwise keeps multiples of the step aside for the whole walk, short of general
+    // registers (with the destination rows of the joined columns formed anew as well, see
+    // transpose_walk; measured as a share of the time of the rows kept: 0.95 to 0.97 at 256x256
+    // over the 64 destination shifts, 0.98 at 64x64, 0.98 at 1000x200, 0.9 to 1.0 at 1920x1080).
+    template <bool Early, int M0 = 0, int M1 = 4, bool Fresh = false, class Put>
     ZOT_TILE_INLINE void run(const byte* s, s64 ss, const Put& put) const {
         if constexpr (kEmulated) {
             run_halves<M0, M1>(s, ss, put);
@@ -1141,11 +1146,18 @@ struct HalfTile6 {
         __m512i r[4][4];
         auto load = [&](int m) ZOT_TILE_LAMBDA {
             const byte* sp = s + (m < 3 ? 24 * m : 64);
+            s64 st = ss;
+            if constexpr (Fresh) asm("" : "+r"(sp), "+r"(st));
 #pragma GCC unroll 4
             for (int g = 0; g < 4; ++g) {
-                const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + g * ss));
-                const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(sp + (g + 4) * ss));
+                const byte* a = Fresh ? sp : sp + g * st;  // source row g
+                const __m256i lo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+                const __m256i hi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 4 * st));
                 r[m][g] = _mm512_inserti64x4(_mm512_castsi256_si512(lo), hi, 1);
+                if constexpr (Fresh) {
+                    sp += st;
+                    asm("" : "+r"(sp));
+                }
             }
         };
         if constexpr (Early) {
@@ -1943,7 +1955,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             static_assert(HT::Rows == TT::Rows && HT::Cols % TT::Cols == 0);
             auto one_of = [&](auto early) ZOT_TILE_LAMBDA {
                 return [&, early](int, auto m, auto, const byte* ts, s64 ts_step, const auto& put) ZOT_TILE_LAMBDA {
-                    half.run<decltype(early)::value, decltype(m)::value, decltype(m)::value + 1>(ts, ts_step, put);
+                    half.run<decltype(early)::value, decltype(m)::value, decltype(m)::value + 1, Fresh>(ts, ts_step, put);
                 };
             };
             auto tile_of = [&](auto early) ZOT_TILE_LAMBDA {
@@ -1951,7 +1963,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                     if (rows == HT::Rows && cols == HT::Cols) {
                         s64 ts_step = ss, td_step = ds;
                         asm("" : "+r"(ts_step), "+r"(td_step));  // row addresses formed in the tile
-                        half.run<decltype(early)::value>(s + y0 * ss + s64(x0) * P, ts_step,
+                        half.run<decltype(early)::value, 0, 4, Fresh>(s + y0 * ss + s64(x0) * P, ts_step,
                                                          PieceStore{d + x0 * ds + s64(y0) * P, td_step, y0 + 2 * HT::Rows <= h});
                         return;
                     }
@@ -1967,8 +1979,8 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
             else if (s64(h) * P > 4096)
                 line_walk<P, HT, 2 * HT::Band, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::false_type{}),
                                                      tile_of(std::false_type{}), fetch);
-            else
-                line_walk<P, HT, HT::Narrow, Back, 4>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
+            else  // Fresh: the destination rows of its columns too (1.0 of the time for the wide bands)
+                line_walk<P, HT, HT::Narrow, Back, 4, false, Fresh>(s, ss, d, ds, w, h, always, one_of(std::true_type{}),
                                                  tile_of(std::true_type{}), fetch);
         } else if constexpr (P == 12) {
             if constexpr (Joined) {
