@@ -214,8 +214,8 @@ TEST(Histogram, SmallHandComputedBins) {
 
 // 8u counts past 65535: 701 x 401 pixels (281101 a channel), three in four of each channel the
 // value 200 (about 210800 of them) and the rest random, so the bin of 200 passes 2^16 three
-// times over, and still once when its count is split into three parts; rows padded (a row's last bytes come apart from its whole 64-bit words) and
-// contiguous, one, three and four channels. Each channel against its count of every value in
+// times over, and still once when its count is split into three parts; rows padded (a row's last
+// bytes come apart from its whole 64-bit words) and contiguous, one, three and four channels. Each channel against its count of every value in
 // int64, with one bin per value (levels 0 .. 256) and with uneven levels 0, 150, 200, 201, 256
 // (200 alone in bin 2).
 TEST(Histogram, EightBitCountsPastSixteenBits) {
