@@ -74,7 +74,7 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
     };
     // form: 2, the estimate of eight lanes, its pieces chosen by the source's bits (those of x: no
     // lane is zero); 1, the same by x's own bits; 0, the general estimate.
-    auto group = [&](const __m256 z, const __m256 x, int form, s64 i) __attribute__((always_inline)) {
+    auto quotient = [&](const __m256 x, int form, s64 i) __attribute__((always_inline)) {
         const __m256 r = form == 2 ? est8::rcp(x, src + i)
                          : form == 1 ? est8::rcp(x)
                                      : zot_emu::half<__m256>(_mm512_rcp14_ps(zot_emu::join<__m512>(x, x)), 0);
@@ -82,11 +82,20 @@ int div_c_rev_32f(const f32* src, const f32* pc, f32* dst, int len) {
         const __m256 q = _mm256_mul_ps(vc8, r);
         // Where two operands are NaNs the first one's is the result's: the order of the operands is
         // written out as the previous build ran it (the last sum with the product first).
-        const __m256 res = add_first(mul_first(add_first(mul_first(e, q), q), e), q);
-        _mm256_storeu_ps(dst + i, _mm256_blendv_ps(res, at_zero8, z));
+        return add_first(mul_first(add_first(mul_first(e, q), q), e), q);
+    };
+    auto group = [&](const __m256 z, const __m256 x, int form, s64 i) __attribute__((always_inline)) {
+        _mm256_storeu_ps(dst + i, _mm256_blendv_ps(quotient(x, form, i), at_zero8, z));
     };
     for (s64 i = 0; i < whole; i += 16) {
         const __m256 x0 = _mm256_loadu_ps(src + i), x1 = _mm256_loadu_ps(src + i + 8);
+        // A zero's biased exponent is 0: where every lane is in range, none is zero and nothing is
+        // replaced.
+        if (_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_and_si256(in_range(x0), in_range(x1)))) == 0xFF) {
+            _mm256_storeu_ps(dst + i, quotient(x0, 2, i));
+            _mm256_storeu_ps(dst + i + 8, quotient(x1, 2, i + 8));
+            continue;
+        }
         const __m256 z0 = _mm256_cmp_ps(x0, _mm256_setzero_ps(), _CMP_EQ_OQ), z1 = _mm256_cmp_ps(x1, _mm256_setzero_ps(), _CMP_EQ_OQ);
         const __m256 zz = _mm256_or_ps(z0, z1);
         zero8 = _mm256_or_ps(zero8, zz);
