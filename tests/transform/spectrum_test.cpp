@@ -560,6 +560,45 @@ TEST(ComplexImages, PhasesStoredPastTheCachesAtEveryRowPlace) {
     }
 }
 
+// One pair outside the ordinary range of magnitudes (a zero part, an infinite one, parts of
+// 2^70 and 2^-70) at every place of rows of 32, 33, 64 and 95 ordinary pairs: the rows run in
+// groups of 32 pairs, and a group with such a pair takes another path than the others. Every
+// element is within 2^-20 of atan2(im, re) in double (its angle rule: atan2(0, 5) = 0,
+// atan2(5, 0) = atan2(inf, 1) = pi / 2, atan2(2^-70, -2^70) = pi less 2^-140, atan2(2^70, 2^-70)
+// = pi / 2 less 2^-140), and every ordinary element has the bits it has in the row without the
+// special pair: its result depends on its own pair only.
+TEST(ComplexImages, PhaseOfAnOutOfRangePairAtEveryPlaceOfTheGroups) {
+    auto rng = zt::seeded_rng("phase out of range pair");
+    std::uniform_real_distribution<float> d(0.5f, 100.0f);
+    const Complex32fc special[] = {{5.0f, 0.0f}, {0.0f, 5.0f}, {1.0f, INFINITY}, {-0x1p70f, 0x1p-70f}, {0x1p-70f, 0x1p70f}};
+    for (int W : {32, 33, 64, 95}) {
+        zt::Image<Complex32fc> s(W, 1);
+        zt::Image<zot32f> plain(W, 1), out(W, 1);
+        for (int x = 0; x < W; ++x) s.row(0)[x] = {d(rng) * (x % 3 ? 1.0f : -1.0f), d(rng) * (x % 2 ? 1.0f : -1.0f)};
+        ASSERT_EQ(zotiPhase_32fc32f_C1R(s.ptr(), s.step(), plain.ptr(), plain.step(), {W, 1}), 0);
+        for (int x = 0; x < W; ++x) {
+            const Complex32fc z = s.row(0)[x];
+            const double w = std::atan2(double(z.im), double(z.re));
+            ASSERT_NEAR(plain.row(0)[x], w, std::ldexp(std::fabs(w), -20)) << "width " << W << " at " << x;
+        }
+        for (const Complex32fc& sp : special)
+            for (int pos = 0; pos < W; ++pos) {
+                const Complex32fc keep = s.row(0)[pos];
+                s.row(0)[pos] = sp;
+                ASSERT_EQ(zotiPhase_32fc32f_C1R(s.ptr(), s.step(), out.ptr(), out.step(), {W, 1}), 0);
+                s.row(0)[pos] = keep;
+                const double w = std::atan2(double(sp.im), double(sp.re));
+                ASSERT_NEAR(out.row(0)[pos], w, std::ldexp(std::fabs(w), -20))
+                    << "(" << sp.re << ", " << sp.im << ") width " << W << " at " << pos;
+                for (int x = 0; x < W; ++x)
+                    if (x != pos)
+                        ASSERT_TRUE(same_bits(out.row(0)[x], plain.row(0)[x]))
+                            << "(" << sp.re << ", " << sp.im << ") width " << W << " at " << pos << ", element " << x;
+            }
+        EXPECT_TRUE(s.guards_intact() && plain.guards_intact() && out.guards_intact());
+    }
+}
+
 // The caller's MXCSR across a whole image: the magnitudes and phases of a 3-row image leave the
 // control bits (rounding, flush-to-zero, denormals-are-zero, masks) as the caller set them, and a
 // flag one element raises is raised whatever its row: the overflow of the magnitude's square

@@ -55,16 +55,18 @@ template <class F> M_<F> ordinary(F y, F x) { return within<0x01000000, 0x7D0000
 template <class F> ZOT_ATAN2_INLINE M_<F> direct(F y, F x) { return within<0x20000000, 0x5F000000>(y, x); }
 inline bool all_lanes(m16 m) { return m == 0xFFFF; }
 #if ZOT_EMULATED_AVX512
-// Whether every lane is within direct(), on AVX2 steps (no mask of lanes made).
-ZOT_ATAN2_INLINE bool all_direct(vf y, vf x) {
+// The lanes of v within direct()'s range of magnitudes (all ones there), ANDed into ok.
+ZOT_ATAN2_INLINE __m256i direct8(__m256i ok, __m256 v) {
     const __m256i abs = _mm256_set1_epi32(int(kAbs)), lo = _mm256_set1_epi32(int(0x20000000u + kSign));
     const __m256i span = _mm256_set1_epi32(int(0x5F000000u - 0x20000000u + kSign));
+    const __m256i a = _mm256_and_si256(_mm256_castps_si256(v), abs);
+    return _mm256_and_si256(ok, _mm256_cmpgt_epi32(span, _mm256_sub_epi32(a, lo)));
+}
+// Whether every lane is within direct(), on AVX2 steps (no mask of lanes made).
+ZOT_ATAN2_INLINE bool all_direct(vf y, vf x) {
     __m256i ok = _mm256_set1_epi32(-1);
     for (int h = 0; h < 2; ++h)
-        for (__m512 v : {y.v, x.v}) {
-            const __m256i a = _mm256_and_si256(_mm256_castps_si256(zot_emu::half<__m256>(v, h)), abs);
-            ok = _mm256_and_si256(ok, _mm256_cmpgt_epi32(span, _mm256_sub_epi32(a, lo)));
-        }
+        for (__m512 v : {y.v, x.v}) ok = direct8(ok, zot_emu::half<__m256>(v, h));
     return _mm256_movemask_ps(_mm256_castsi256_ps(ok)) == 0xFF;
 }
 #define ZOT_ATAN2_ALL_DIRECT(y, x) all_direct(y, x)
@@ -351,7 +353,35 @@ ZOT_ATAN2_FLAT int zot::atan2_pairs_a21(const float* pairs, float* dst, int n, b
 ZOT_ATAN2_FLAT void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s64 n, bool far) {
     if constexpr (kFarPairs)
         if (far) return void(walk_ss_in_frame<Atan2<Cls::LA>, true>(Pairs{pairs}, dst, n));
+#if ZOT_EMULATED_AVX512
+    // The walk's groups of 32 pairs, each whose lanes are all within direct() on AVX2 registers
+    // alone: its 512-bit vectors live in memory in this build, and the stores and reloads of their
+    // halves took more time than the formula. Such a group takes the walk's direct path, the same
+    // operations lane for lane; any other group, and the last one short of 32, go through the walk.
+    s64 i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const float* q = pairs + 2 * i;
+        __m256 y[4], x[4];
+        __m256i ok = _mm256_set1_epi32(-1);
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) {
+            // pairs 0, 1, 4, 5 | 2, 3, 6, 7 of the eight, put in order by one 64-bit permutation
+            const __m256 v0 = _mm256_loadu_ps(q + 16 * g), v1 = _mm256_loadu_ps(q + 16 * g + 8);
+            y[g] = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(v0, v1, 0xDD)), 0xD8));
+            x[g] = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(v0, v1, 0x88)), 0xD8));
+            ok = direct8(direct8(ok, y[g]), x[g]);
+        }
+        if (__builtin_expect(_mm256_movemask_ps(_mm256_castsi256_ps(ok)) != 0xFF, 0)) {
+            walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{q}, dst + i, 32);
+            continue;
+        }
+#pragma GCC unroll 4
+        for (int g = 0; g < 4; ++g) _mm256_storeu_ps(dst + i + 8 * g, Atan2<Cls::LA>::la_direct8(y[g], x[g]));
+    }
+    if (i < n) walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs + 2 * i}, dst + i, n - i);
+#else
     walk_ss_in_frame<Atan2<Cls::LA>>(Pairs{pairs}, dst, n);
+#endif
 }
 
 ZOT_ATAN2_FLAT int zot::vm::atan2_la(const float* y, const float* x, float* d, int n) {
