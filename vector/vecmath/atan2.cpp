@@ -365,10 +365,7 @@ ZOT_ATAN2_FLAT void zot::atan2_pairs_in_frame(const float* pairs, float* dst, s6
         __m256i ok = _mm256_set1_epi32(-1);
 #pragma GCC unroll 4
         for (int g = 0; g < 4; ++g) {
-            // pairs 0, 1, 4, 5 | 2, 3, 6, 7 of the eight, put in order by one 64-bit permutation
-            const __m256 v0 = _mm256_loadu_ps(q + 16 * g), v1 = _mm256_loadu_ps(q + 16 * g + 8);
-            y[g] = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(v0, v1, 0xDD)), 0xD8));
-            x[g] = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(_mm256_shuffle_ps(v0, v1, 0x88)), 0xD8));
+            Pairs::split8(_mm256_loadu_ps(q + 16 * g), _mm256_loadu_ps(q + 16 * g + 8), y[g], x[g]);
             ok = direct8(direct8(ok, y[g]), x[g]);
         }
         if (__builtin_expect(_mm256_movemask_ps(_mm256_castsi256_ps(ok)) != 0xFF, 0)) {

@@ -409,6 +409,18 @@ struct TwoArrays {
 };
 struct Pairs {
     const float* p;  // p[2k] second argument, p[2k + 1] first argument of element k
+#if ZOT_EMULATED_AVX512
+    // Eight pairs in v0, v1 as their first and second arguments, on AVX2 steps: the in-lane
+    // shuffles of the two registers of four pairs leave pairs 0, 1, 4, 5 | 2, 3, 6, 7 in the lanes
+    // and one permutation of 64-bit pieces puts them in order.
+    static __attribute__((always_inline)) void split8(__m256 v0, __m256 v1, __m256& a, __m256& b) {
+        auto order = [](__m256 v) __attribute__((always_inline)) {
+            return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8));
+        };
+        a = order(_mm256_shuffle_ps(v0, v1, 0xDD));
+        b = order(_mm256_shuffle_ps(v0, v1, 0x88));
+    }
+#endif
     void load(s64 i, m16 act, vf& a, vf& b) const {
         const float* q = p + 2 * i;
         __m512 lo, hi;
@@ -421,15 +433,11 @@ struct Pairs {
             hi = kern::load_past_end<__m512, 2>(first_lanes<16>(left - 16), q + 16, q);
         }
 #if ZOT_EMULATED_AVX512
-        // On AVX2 steps: the in-lane shuffles of two registers of four pairs leave pairs 0, 1, 4, 5 |
-        // 2, 3, 6, 7 in the lanes and one permutation of 64-bit pieces puts them in order.
-        auto order = [](__m256 v) __attribute__((always_inline)) {
-            return _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(v), 0xD8));
-        };
-        const __m256 q0 = zot_emu::half<__m256>(lo, 0), q1 = zot_emu::half<__m256>(lo, 1);
-        const __m256 q2 = zot_emu::half<__m256>(hi, 0), q3 = zot_emu::half<__m256>(hi, 1);
-        a.v = zot_emu::join<__m512>(order(_mm256_shuffle_ps(q0, q1, 0xDD)), order(_mm256_shuffle_ps(q2, q3, 0xDD)));
-        b.v = zot_emu::join<__m512>(order(_mm256_shuffle_ps(q0, q1, 0x88)), order(_mm256_shuffle_ps(q2, q3, 0x88)));
+        __m256 a0, b0, a1, b1;
+        split8(zot_emu::half<__m256>(lo, 0), zot_emu::half<__m256>(lo, 1), a0, b0);
+        split8(zot_emu::half<__m256>(hi, 0), zot_emu::half<__m256>(hi, 1), a1, b1);
+        a.v = zot_emu::join<__m512>(a0, a1);
+        b.v = zot_emu::join<__m512>(b0, b1);
 #else
         const __m512i even = _mm512_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14, 16, 18, 20, 22, 24, 26, 28, 30);
         const __m512i odd = _mm512_add_epi32(even, _mm512_set1_epi32(1));
