@@ -150,6 +150,23 @@ inline void put_bytes(char* q, const char* s, int n) {
     zot_emu::small_store::put_run(q, s, n);
 }
 
+// The words of a 64-word chunk's runs of two or more, by double-word masked moves from word 0
+// and from word 1: a double word is moved where both its words are selected (the one across
+// the chunk's end never is: bit 64 is clear). Returns the selected words left, those without a
+// selected neighbour in the chunk. Copies (p non-null) load what they store by the same mask.
+inline u64 put_word_pairs(char* q, const char* p, __m256i fill, u64 k) {
+#pragma GCC unroll 8
+    for (int i = 0; i < 8; ++i) {
+        const int at = 32 * (i / 2) + 2 * (i % 2);  // first byte; its first word at / 2
+        const __m256i w = zot_emu::lane_mask<u16>(k >> (at / 2));
+        const __m256i m = _mm256_and_si256(w, _mm256_slli_epi32(w, 16));
+        const __m256i v = p ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p + at), m) : fill;
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(q + at), m, v);
+    }
+    const u64 pairs = k & (k >> 1);
+    return k & ~(pairs | pairs << 1);
+}
+
 // A fill's value: its 64-byte pattern three times (read from any offset below 64).
 struct FillPattern {
     alignas(64) char bytes[192];
@@ -272,6 +289,12 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
                         k &= k + (k & (~k + 1));
                     }
                     continue;
+                }
+                if constexpr (P == 2 && W == P) {
+                    if (k & (k >> 1)) {
+                        k = put_word_pairs(q, p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fill.bytes)), k);
+                        if (!k) continue;
+                    }
                 }
                 const int at = 64 * c;
                 if (sparse) {
