@@ -154,6 +154,7 @@ inline void put_bytes(char* q, const char* s, int n) {
 // and from word 1: a double word is moved where both its words are selected (the one across
 // the chunk's end never is: bit 64 is clear). Returns the selected words left, those without a
 // selected neighbour in the chunk. Copies (p non-null) load what they store by the same mask.
+constexpr int kPairsAtLeast = 8;
 inline u64 put_word_pairs(char* q, const char* p, __m256i fill, u64 k) {
 #pragma GCC unroll 8
     for (int i = 0; i < 8; ++i) {
@@ -254,6 +255,8 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
             // Blocks of at most six selected pixels a chunk on average list the first eight of a
             // chunk one by one, the rest (rarely any) by the offset table.
             const bool sparse = selected <= 6 * chunks;
+            // Word pairs are looked for in blocks of more than a fifth of their pixels selected.
+            const bool paired = P == 2 && 5 * selected > 64 * chunks;
             int len = 0;
             for (int c = 0; c < chunks; ++c) {
                 u64 k = ks[c];
@@ -291,7 +294,7 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
                     continue;
                 }
                 if constexpr (P == 2 && W == P) {
-                    if (k & (k >> 1)) {
+                    if (paired && __builtin_popcountll(k & (k >> 1)) >= kPairsAtLeast) {
                         k = put_word_pairs(q, p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fill.bytes)), k);
                         if (!k) continue;
                     }
