@@ -228,6 +228,10 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
     // bytes or less, and their list 1024 or less, so that the list finds room in the page apart
     // from the destination stores still in flight and the mask.
     constexpr s64 block = Copy && P <= 2 ? 512 : Copy && P == 3 ? 384 : kListBlock;
+    // Byte runs are stored run by run in a destination that stays in the cache (measured, the
+    // double-word moves were slower there for chunks of a few runs); in a larger one, which the
+    // runs' stores wait on, by the moves.
+    const bool large = n * h * P > (s64(1) << 19);
     for (s64 y = 0; y < h; ++y) {
         const u8* const s = Copy ? row_at(s0, ss, y) : nullptr;
         u8* const d = row_at(d0, ds, y);
@@ -266,7 +270,7 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
             const bool sparse = selected <= 6 * chunks;
             // Whole double words are looked for in blocks of more than a fifth of their pixels
             // selected.
-            const bool dwords = P <= 2 && W == P && 5 * selected > 64 * chunks;
+            const bool dwords = P <= 2 && W == P && (P == 2 ? 3 : 5) * selected > 64 * chunks;
             // Dense blocks (whole double words looked for) and the others are listed by two
             // instances of the one chunk walk.
             const auto walk = [&](auto dense) {
@@ -296,12 +300,13 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
                         k &= ~(piece << (g * G));
                     }
                     if (!k) continue;
-                    const bool long_runs = W == P && 4 * __builtin_popcountll(k & ~(k << 1)) <= __builtin_popcountll(k);
+                    const int runs = __builtin_popcountll(k & ~(k << 1));
+                    const bool long_runs = W == P && 4 * runs <= __builtin_popcountll(k);
                     bool rest = false;  // k: what the double-word moves left, a few short runs
                     if constexpr (P <= 2 && W == P) {
                         // Words in chunks of eight pairs or more, bytes in chunks of few long runs:
                         // the moves wait less on lines not yet in the cache than the runs' stores.
-                        if (Dense && (P == 2 ? __builtin_popcountll(k & (k >> 1)) >= 8 : long_runs)) {
+                        if (Dense && (P == 2 ? __builtin_popcountll(k & (k >> 1)) >= 8 : long_runs && (large || runs >= 5))) {
                             k = put_dword_runs<P>(q, p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fill.bytes)), k);
                             if (!k) continue;
                             rest = true;
