@@ -268,8 +268,8 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
             // Blocks of at most six selected pixels a chunk on average list the first eight of a
             // chunk one by one, the rest (rarely any) by the offset table.
             const bool sparse = selected <= 6 * chunks;
-            // Whole double words are looked for in blocks of more than a fifth of their pixels
-            // selected.
+            // Whole double words are looked for in blocks of more than a third of their words
+            // or a fifth of their bytes selected.
             const bool dwords = P <= 2 && W == P && (P == 2 ? 3 : 5) * selected > 64 * chunks;
             // Dense blocks (whole double words looked for) and the others are listed by two
             // instances of the one chunk walk.
