@@ -150,6 +150,33 @@ inline void put_bytes(char* q, const char* s, int n) {
     zot_emu::small_store::put_run(q, s, n);
 }
 
+// The pixels (of P = 1 or 2 bytes) of a 64-pixel chunk's runs of 4 / P or more, by double-word
+// masked moves from each of the first 4 / P pixels: a double word is moved where all its pixels
+// are selected (none across the chunk's end is: the bits past 63 are clear). Returns the selected
+// pixels left, those of shorter runs. Copies (p non-null) load what they store by the same mask.
+template <int P>
+u64 whole_dwords(u64 k) {
+    return P == 2 ? k & (k >> 1) : k & (k >> 1) & (k >> 2) & (k >> 3);
+}
+template <int P>
+inline u64 put_dword_runs(char* q, const char* p, __m256i fill, u64 k) {
+    constexpr int D = 4 / P;  // pixels a double word
+    // Bit D * j of the lane's pixel bits picks double word j.
+    const __m256i pick = P == 2 ? _mm256_setr_epi32(1 << 0, 1 << 2, 1 << 4, 1 << 6, 1 << 8, 1 << 10, 1 << 12, 1 << 14)
+                                : _mm256_setr_epi32(1 << 0, 1 << 4, 1 << 8, 1 << 12, 1 << 16, 1 << 20, 1 << 24, 1 << 28);
+    const u64 whole = whole_dwords<P>(k);
+#pragma GCC unroll 8
+    for (int i = 0; i < 2 * P * D; ++i) {
+        const int at = 32 * (i / D) + P * (i % D);  // the move's first byte; its first pixel at / P
+        const __m256i m = _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_set1_epi32(int(u32(whole >> (at / P)))), pick), pick);
+        const __m256i v = p ? _mm256_maskload_epi32(reinterpret_cast<const int*>(p + at), m) : fill;
+        _mm256_maskstore_epi32(reinterpret_cast<int*>(q + at), m, v);
+    }
+    u64 covered = whole;
+    for (int j = 1; j < D; ++j) covered |= whole << j;
+    return k & ~covered;
+}
+
 // A fill's value: its 64-byte pattern three times (read from any offset below 64).
 struct FillPattern {
     alignas(64) char bytes[192];
@@ -201,6 +228,10 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
     // bytes or less, and their list 1024 or less, so that the list finds room in the page apart
     // from the destination stores still in flight and the mask.
     constexpr s64 block = Copy && P <= 2 ? 512 : Copy && P == 3 ? 384 : kListBlock;
+    // Byte runs are stored run by run in a destination that stays in the cache (measured, the
+    // double-word moves were slower there for chunks of a few runs); in a larger one, which the
+    // runs' stores wait on, by the moves.
+    const bool large = n * h * P > (s64(1) << 19);
     for (s64 y = 0; y < h; ++y) {
         const u8* const s = Copy ? row_at(s0, ss, y) : nullptr;
         u8* const d = row_at(d0, ds, y);
@@ -237,63 +268,85 @@ void listed_rows_of(const u8* s0, int ss, const FillPattern& fill, u8* d0, int d
             // Blocks of at most six selected pixels a chunk on average list the first eight of a
             // chunk one by one, the rest (rarely any) by the offset table.
             const bool sparse = selected <= 6 * chunks;
-            int len = 0;
-            for (int c = 0; c < chunks; ++c) {
-                u64 k = ks[c];
-                if (!k) continue;
-                const s64 x = x0 + 64 * c;
-                char* const q = reinterpret_cast<char*>(d + std::size_t(x) * P);
-                const char* const p = s ? reinterpret_cast<const char*>(s + std::size_t(x) * P) : nullptr;
-                for (int g = 0; W == P && g < 64 / G; ++g) {
-                    if (((k >> (g * G)) & piece) != piece) continue;
-                    // A whole piece (of a whole chunk only: the bits past the row are clear).
-                    if constexpr (P <= 2) {
-                        const char* const from = p ? p + 64 * g : fill.bytes;
-                        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
-                        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
-                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g), a);
-                        _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g + 32), b);
-                    } else {
-#pragma GCC unroll 8
-                        for (int i = 0; i < kPieceBytes; i += 32)
-                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + kPieceBytes * g + i),
-                                                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kPieceBytes * g + i)));
-                    }
-                    k &= ~(piece << (g * G));
-                }
-                if (!k) continue;
-                if (W == P && 4 * __builtin_popcountll(k & ~(k << 1)) <= __builtin_popcountll(k)) {
-                    // Few long runs: each written at once.
-                    while (k) {
-                        const int o = __builtin_ctzll(k);
-                        const int run = __builtin_ctzll(~(k >> o));
-                        if constexpr (P <= 2) put_bytes(q + o * P, p ? p + o * P : fill.bytes + (o * P) % 64, run * P);
-                        else put_long(q + o * P, p + o * P, run * P);
-                        k &= k + (k & (~k + 1));
-                    }
-                    continue;
-                }
-                const int at = 64 * c;
-                if (sparse) {
-                    // Eight entries written whatever the count (those past it are not used).
-                    const int cnt = __builtin_popcountll(k);
-#pragma GCC unroll 8
-                    for (int i = 0; i < 8; ++i) {
-                        list[len + i] = u16(at + __builtin_ctzll(k | u64(1) << 63));
-                        k &= k - 1;
-                    }
-                    len += cnt < 8 ? cnt : 8;
+            // Whole double words are looked for in blocks of more than a third of their words
+            // or a fifth of their bytes selected.
+            const bool dwords = P <= 2 && W == P && (P == 2 ? 3 : 5) * selected > 64 * chunks;
+            // Dense blocks (whole double words looked for) and the others are listed by two
+            // instances of the one chunk walk.
+            const auto walk = [&](auto dense) {
+                constexpr bool Dense = decltype(dense)::value;
+                int len = 0;
+                for (int c = 0; c < chunks; ++c) {
+                    u64 k = ks[c];
                     if (!k) continue;
-                }
-                const __m128i base = _mm_set1_epi16(short(at));
+                    const s64 x = x0 + 64 * c;
+                    char* const q = reinterpret_cast<char*>(d + std::size_t(x) * P);
+                    const char* const p = s ? reinterpret_cast<const char*>(s + std::size_t(x) * P) : nullptr;
+                    for (int g = 0; W == P && g < 64 / G; ++g) {
+                        if (((k >> (g * G)) & piece) != piece) continue;
+                        // A whole piece (of a whole chunk only: the bits past the row are clear).
+                        if constexpr (P <= 2) {
+                            const char* const from = p ? p + 64 * g : fill.bytes;
+                            const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from));
+                            const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(from + 32));
+                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g), a);
+                            _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + 64 * g + 32), b);
+                        } else {
 #pragma GCC unroll 8
-                for (int j = 0; j < 8; ++j) {
-                    const unsigned b = unsigned(k >> (8 * j)) & 255;
-                    const __m128i o = _mm_load_si128(reinterpret_cast<const __m128i*>(kBitOffsets.v[b]));
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(list + len), _mm_add_epi16(o, _mm_add_epi16(base, _mm_set1_epi16(short(8 * j)))));
-                    len += __builtin_popcount(b);
+                            for (int i = 0; i < kPieceBytes; i += 32)
+                                _mm256_storeu_si256(reinterpret_cast<__m256i*>(q + kPieceBytes * g + i),
+                                                    _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kPieceBytes * g + i)));
+                        }
+                        k &= ~(piece << (g * G));
+                    }
+                    if (!k) continue;
+                    const int runs = __builtin_popcountll(k & ~(k << 1));
+                    const bool long_runs = W == P && 4 * runs <= __builtin_popcountll(k);
+                    bool rest = false;  // k: what the double-word moves left, a few short runs
+                    if constexpr (P <= 2 && W == P) {
+                        // Words in chunks of eight pairs or more, bytes in chunks of few long runs:
+                        // the moves wait less on lines not yet in the cache than the runs' stores.
+                        if (Dense && (P == 2 ? __builtin_popcountll(k & (k >> 1)) >= 8 : long_runs && (large || runs >= 5))) {
+                            k = put_dword_runs<P>(q, p, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(fill.bytes)), k);
+                            if (!k) continue;
+                            rest = true;
+                        }
+                    }
+                    if (long_runs && !rest) {
+                        // Few long runs: each written at once.
+                        while (k) {
+                            const int o = __builtin_ctzll(k);
+                            const int run = __builtin_ctzll(~(k >> o));
+                            if constexpr (P <= 2) put_bytes(q + o * P, p ? p + o * P : fill.bytes + (o * P) % 64, run * P);
+                            else put_long(q + o * P, p + o * P, run * P);
+                            k &= k + (k & (~k + 1));
+                        }
+                        continue;
+                    }
+                    const int at = 64 * c;
+                    if (sparse || (Dense && rest && __builtin_popcountll(k) <= 4)) {
+                        // Eight entries written whatever the count (those past it are not used).
+                        const int cnt = __builtin_popcountll(k);
+#pragma GCC unroll 8
+                        for (int i = 0; i < 8; ++i) {
+                            list[len + i] = u16(at + __builtin_ctzll(k | u64(1) << 63));
+                            k &= k - 1;
+                        }
+                        len += cnt < 8 ? cnt : 8;
+                        if (!k) continue;
+                    }
+                    const __m128i base = _mm_set1_epi16(short(at));
+#pragma GCC unroll 8
+                    for (int j = 0; j < 8; ++j) {
+                        const unsigned b = unsigned(k >> (8 * j)) & 255;
+                        const __m128i o = _mm_load_si128(reinterpret_cast<const __m128i*>(kBitOffsets.v[b]));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(list + len), _mm_add_epi16(o, _mm_add_epi16(base, _mm_set1_epi16(short(8 * j)))));
+                        len += __builtin_popcount(b);
+                    }
                 }
-            }
+                return len;
+            };
+            const int len = dwords ? walk(std::true_type()) : walk(std::false_type());
             u8* const db = d + std::size_t(x0) * P;
             if (s) {
                 const u8* const sb = s + std::size_t(x0) * P;

@@ -17,11 +17,14 @@ namespace {
 
 using zt::fill_bits;
 
-// Mask styles: random with about half selected, all zero, all non-zero (mixed values), sparse.
-enum class MaskKind { half, none, all, sparse };
+// Mask styles: random with about half selected, all zero, all non-zero (mixed values), sparse,
+// and short runs (one to three selected pixels, then one or two unselected: lone pixels next to
+// pairs and triples in every phase).
+enum class MaskKind { half, none, all, sparse, short_runs };
 
 template <class Rng>
 void fill_mask(zt::Image<zot8u>& m, MaskKind k, Rng& rng) {
+    int run = 0, gap = 0;  // short runs: pixels left in the current run and in the gap after it
     for (int y = 0; y < m.height(); ++y)
         for (int x = 0; x < m.width(); ++x) {
             const unsigned r = unsigned(rng());
@@ -29,6 +32,18 @@ void fill_mask(zt::Image<zot8u>& m, MaskKind k, Rng& rng) {
             if (k == MaskKind::half) v = (r & 1) ? zot8u(1 + (r >> 8) % 255) : 0;
             if (k == MaskKind::all) v = zot8u(1 + (r >> 8) % 255);
             if (k == MaskKind::sparse) v = (r % 13 == 0) ? 128 : 0;
+            if (k == MaskKind::short_runs) {
+                if (run == 0 && gap == 0) {
+                    run = 1 + int(r % 3);
+                    gap = 1 + int((r >> 4) % 2);
+                }
+                if (run > 0) {
+                    v = zot8u(1 + (r >> 8) % 255);
+                    --run;
+                } else {
+                    --gap;
+                }
+            }
             m.at(x, y) = v;
         }
 }
@@ -78,6 +93,9 @@ void sweep(const MaskedCase<T>& f) {
     // Rows that a copy works in several blocks (of 384 or 512 small pixels), ending on either
     // side of a block's edge.
     for (int w : {383, 385, 511, 512, 513, 1100}) check_masked(f, w, 2, 3, MaskKind::half, rng);
+    // Short runs across the edges of 64-pixel chunks and their 16-pixel quarters: eight rows
+    // each, so that the runs fall in many phases.
+    for (int w : {15, 16, 17, 63, 64, 65, 127, 128, 129, 130}) check_masked(f, w, 8, 2, MaskKind::short_runs, rng);
 }
 
 template <class T>
