@@ -1792,8 +1792,16 @@ inline int row_sets(s64 step);
 // Eight-byte pixels take the half-line tiles while their destination rows fall into more than
 // this many first-level cache sets: a tile writes a line of each of its sixteen destination rows,
 // which in a single set do not stay in the cache's twelve ways (measured at 256x256 with steps of
-// 4 KiB: 1.2 times the time of the lane tiles, whose tiles write eight; tight, 0.85).
-constexpr int kHalf8Sets = 1;
+// 4 KiB: 1.2 times the time of the lane tiles walked a row of tiles at a time, whose tiles write
+// eight; tight, 0.85). The lane tiles of 8-byte pixels (not streaming) go in bands of two tiles
+// walked two rows of tiles down at a time: down the band's first column of two tiles and then the
+// second, so that each destination row takes two whole lines one after the other, from eight
+// source rows and then from the next eight (measured with rows in a single set, as times the walk
+// a row of tiles at a time: 0.73-0.77 at 32x512, 64x512, 128x512 and 256x512). So walked, they
+// win in two sets too (rows 2 KiB apart, the tight rows of 256 pixels; measured with tight rows,
+// as times the half-line tiles: 0.8-0.9 at 64x256, 128x256, 200x256 and 256x256) and lose in
+// four or more (1.1-1.2 at 64x64, 128x128, 192x192, 256x128 and 300x300).
+constexpr int kHalf8Sets = 2;
 
 // The tilings of transpose_block, with the prefetches of fetch; Stream: streaming stores; Fresh
 // as WindowTile3 has it (fresh rows); Joined: the AVX-512 build's 6- and 12-byte tiles joined
@@ -1857,7 +1865,7 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
     }
     if constexpr (kTiled<P>) {
         using TT = Tile<P>;
-        tile_walk<TT, TT::Band, Back>(w, h, [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
+        const auto lane = [&](int x0, int y0, int cols, int rows) ZOT_TILE_LAMBDA {
             const byte* ts = s + y0 * ss + s64(x0) * P;
             byte* td = d + x0 * ds + s64(y0) * P;
             if (rows == TT::Rows && cols == TT::Cols) {
@@ -1875,7 +1883,9 @@ inline void transpose_walk(const byte* s, s64 ss, byte* d, s64 ds, int w, int h,
                 return;
             }
             transpose_part<P>(ts, ss, td, ds, cols, rows);
-        }, fetch);
+        };
+        if constexpr (P == 8 && !Stream) tile_walk<TT, TT::Band, Back, 2>(w, h, lane, fetch);
+        else tile_walk<TT, TT::Band, Back>(w, h, lane, fetch);
     } else if constexpr (kPadded<P>) {
         using TT = Tile<Pad<P>::Q>;
         auto always = [](int) { return true; };

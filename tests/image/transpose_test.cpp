@@ -185,9 +185,11 @@ TEST(Transpose, TallFourBytePixels) {
         }
 }
 
-// The layout whose rows are step bytes apart for rows of row_bytes bytes.
-zt::Layout stepped(int step, int row_bytes, int misalign) {
+// The layout whose rows are step bytes apart for rows of row_bytes bytes; abut: no guard before
+// each row, so that rows as long as the step abut.
+zt::Layout stepped(int step, int row_bytes, int misalign, bool abut = false) {
     zt::Layout l;
+    if (abut) l.left_guard = 0;
     l.misalign = misalign;
     l.right_pad = step - l.left_guard - misalign - row_bytes;
     return l;
@@ -195,12 +197,14 @@ zt::Layout stepped(int step, int row_bytes, int misalign) {
 
 // One case with given source and destination steps; the destination is also written bottom-up
 // (its first row at the top of the image's last row, the step negated), which puts source column
-// x into the destination's row w - 1 - x.
+// x into the destination's row w - 1 - x. abut: rows without a guard before them (see stepped),
+// the destination's rows not misaligned.
 template <class T, class Rng>
-void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
+void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng, bool abut = false) {
     SCOPED_TRACE(testing::Message() << f.name << " " << w << "x" << h << " steps " << ss << " " << ds);
     const int P = f.ch * int(sizeof(T));
-    zt::Image<T> src(w, h, f.ch, stepped(ss, w * P, 0)), dst(h, w, f.ch, stepped(ds, h * P, (w % 3) * int(sizeof(T))));
+    zt::Image<T> src(w, h, f.ch, stepped(ss, w * P, 0, abut)),
+        dst(h, w, f.ch, stepped(ds, h * P, abut ? 0 : (w % 3) * int(sizeof(T)), abut));
     ASSERT_EQ(ss, src.step());
     ASSERT_EQ(ds, dst.step());
     fill_bits(src, rng);
@@ -210,7 +214,7 @@ void stepped_case(const Form<T>& f, int w, int h, int ss, int ds, Rng& rng) {
     ASSERT_TRUE(same_bits(dst.pixels(), want));
     ASSERT_TRUE(dst.guards_intact());
     ASSERT_TRUE(same_bits(src.pixels(), sp));
-    zt::Image<T> up(h, w, f.ch, stepped(ds, h * P, 0));
+    zt::Image<T> up(h, w, f.ch, stepped(ds, h * P, 0, abut));
     ASSERT_EQ(StatusOk, f.oop(src.ptr(), ss, up.row(w - 1), -ds, {w, h}));
     std::vector<T> got = up.pixels(), back(got.size());
     const std::size_t dl = std::size_t(h) * f.ch;
@@ -290,11 +294,39 @@ TEST(Transpose, DestinationStepsOfWholeKibibytes) {
     stepped_forms(k32f[0], "32f C1 steps");
     stepped_forms(k32f[2], "32f C4 steps");
     // Eight-byte pixels: the half-line tiles of 8 rows by 16 columns where the destination rows
-    // fall into two sets or more (1 and 2 KiB), the lane tiles where they fall into one (4 KiB);
-    // in the AVX-512 build, where the source rows are whole 4 KiB apart as well, tight blocks of
-    // 64 source rows of 32 pixels.
+    // fall into four sets or more (1 KiB), the lane tiles where they fall into one or two (4 and
+    // 2 KiB; see EightBytePixelsInFewCacheSets); in the AVX-512 build, where the source rows are
+    // whole 4 KiB apart as well, tight blocks of 64 source rows of 32 pixels.
     stepped_forms(k16u[2], "16u C4 steps");
     block_edges(k16u[2], "16u C4 two blocks");
+}
+
+// Eight-byte pixels whose destination rows fall into one or two first-level cache sets (whole 4 or
+// 2 KiB apart) and whose source rows do not (so that no tight blocks are taken) go through the lane
+// tiles of 8 x 8 pixels in bands of two tiles, walked two rows of tiles down at a time: widths and
+// heights on either side of a tile (8), of a band and of two rows of tiles (16) and of two bands
+// (32), each pixel against the index-mapping reference and the row padding guarded. Then the tight
+// rows of 256 pixels, 2048 bytes apart on both sides, abutting (no guard between the rows; a store
+// past a row lands in the next row, which the reference checks), whole and cut by the last band
+// and the last two rows of tiles.
+template <class T>
+void few_sets(const Form<T>& f, const char* what) {
+    auto rng = zt::seeded_rng(what);
+    const int sizes[] = {1, 7, 8, 9, 15, 16, 17, 24, 25, 31, 33, 40};
+    for (int w : sizes)
+        for (int h : sizes)
+            for (int ds : {2048, 4096}) {
+                stepped_case(f, w, h, w * 8 + 40, ds, rng);
+                if (testing::Test::HasFatalFailure()) return;
+            }
+    for (auto [w, h] : {std::pair{256, 256}, {250, 256}, {256, 250}, {249, 247}, {9, 256}, {256, 9}}) {
+        stepped_case(f, w, h, 2048, 2048, rng, true);
+        if (testing::Test::HasFatalFailure()) return;
+    }
+}
+
+TEST(Transpose, EightBytePixelsInFewCacheSets) {
+    few_sets(k16u[2], "16u C4 in few sets");
 }
 
 template <class T>
