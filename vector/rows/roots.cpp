@@ -98,17 +98,23 @@ int sqrt_sfs_signed_kernel(const s16* src, s16* dst, int len, int sf) { return i
 int square_root_kernel(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
+#if ZOT_EMULATED_AVX512
+    // Rows shorter than kRootWordsBelow: the estimates' words taken out of the registers.
+    const bool words = len < kRootWordsBelow;
+#endif
     walk::for_lanes_to<16, kRootSteps>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
         __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
 #if ZOT_EMULATED_AVX512
         // A whole step's two groups of eight lanes stored apart (stored as one 512-bit value, the
         // result was also written to the stack at every step).
         if (k == 0xFFFF) {
-            root16_neg_to(x, _mm256_loadu_ps(src + i), _mm256_loadu_ps(src + i + 8), src + i, neg,
-                          [&](__m256 a, __m256 b) __attribute__((always_inline)) {
-                              _mm256_storeu_ps(dst + i, a);
-                              _mm256_storeu_ps(dst + i + 8, b);
-                          });
+            auto out = [&](__m256 a, __m256 b) __attribute__((always_inline)) {
+                _mm256_storeu_ps(dst + i, a);
+                _mm256_storeu_ps(dst + i + 8, b);
+            };
+            const __m256 x0 = _mm256_loadu_ps(src + i), x1 = _mm256_loadu_ps(src + i + 8);
+            if (words) root16_neg_to<Root16By::Words>(x, x0, x1, src + i, neg, out);
+            else root16_neg_to<Root16By::Pieces>(x, x0, x1, src + i, neg, out);
             return;
         }
 #endif
@@ -191,14 +197,20 @@ StatusCode magnitude_sfs(const s16* re, const s16* im, s16* dst, int len, int sf
 StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, re, im, dst)) return bad;
     FloatRootEnv env;
+#if ZOT_EMULATED_AVX512
+    // Rows shorter than kRootWordsBelow: the estimates' words taken out of the sums (0.91 of the
+    // time over 16384 floats).
+    const bool words = len < kRootWordsBelow;
+#endif
     walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
 #if ZOT_EMULATED_AVX512
         // A whole step as two groups of eight plain lanes, the same operations.
         if (k == 0xFFFF) {
             const __m256 a0 = _mm256_loadu_ps(re + i), b0 = _mm256_loadu_ps(im + i);
             const __m256 a1 = _mm256_loadu_ps(re + i + 8), b1 = _mm256_loadu_ps(im + i + 8);
-            const Root8Parts lo = root8_estimate(_mm256_fmadd_ps(a0, a0, _mm256_mul_ps(b0, b0)));
-            const Root8Parts hi = root8_estimate(_mm256_fmadd_ps(a1, a1, _mm256_mul_ps(b1, b1)));
+            const __m256 s0 = _mm256_fmadd_ps(a0, a0, _mm256_mul_ps(b0, b0)), s1 = _mm256_fmadd_ps(a1, a1, _mm256_mul_ps(b1, b1));
+            const Root8Parts lo = words ? root8_estimate<Pick::Words>(s0) : root8_estimate(s0);
+            const Root8Parts hi = words ? root8_estimate<Pick::Words>(s1) : root8_estimate(s1);
             _mm256_storeu_ps(dst + i, root8_finish(lo));
             _mm256_storeu_ps(dst + i + 8, root8_finish(hi));
             return;
