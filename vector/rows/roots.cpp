@@ -226,7 +226,12 @@ StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
 StatusCode magnitude_cplx(const Complex32fc* src, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, src, dst)) return bad;
     FloatRootEnv env;
+#if ZOT_EMULATED_AVX512
+    const bool far = len >= kern::kMagnFarPairs;
+    kern::magn_root_pairs(reinterpret_cast<const f32*>(src), dst, len, far, !far);
+#else
     kern::magn_root_pairs(reinterpret_cast<const f32*>(src), dst, len, len >= kern::kMagnFarPairs);
+#endif
     return StatusOk;
 }
 
