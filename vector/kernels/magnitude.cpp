@@ -142,6 +142,15 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
 #endif
 }
 
+#if ZOT_EMULATED_AVX512
+// The walk by the estimates' words, out of line: the callers' own walks by the bytes stay as they
+// were (inlined beside it, the byte form's images over 1920x1080 took up to 1.08 of the time).
+template <class Root, bool Fence = true>
+__attribute__((noinline)) void magn_pairs_words(const f32* s, f32* d, s64 n, bool far, const Root& root) {
+    magn_pairs<Root, Fence, true>(s, d, n, far, root);
+}
+#endif
+
 // The root rule of the float rows (inlined in the portable build: out of line, its argument and
 // result went through memory).
 struct RowRoot {
@@ -211,7 +220,7 @@ struct NewtonRoot {
 void magn_32fc(const Complex32fc* src, f32* dst, int len) {
     if (len < 1) return;
 #if ZOT_EMULATED_AVX512
-    if (len < kMagnFarPairs) return magn_pairs<NewtonRoot, true, true>(&src->re, dst, len, false, NewtonRoot{});
+    if (len < kMagnFarPairs) return magn_pairs_words(&src->re, dst, len, false, NewtonRoot{});
 #endif
     magn_pairs(&src->re, dst, len, len >= kMagnFarPairs, NewtonRoot{});
 }
@@ -286,7 +295,7 @@ void magn_16s(const s16* re, const s16* im, s16* dst, int len, int sf) {
 
 #if ZOT_EMULATED_AVX512
 void magn_root_pairs(const f32* pairs, f32* dst, s64 n, bool far, bool words) {
-    if (words) return magn_pairs<RowRoot, true, true>(pairs, dst, n, far, RowRoot{});
+    if (words) return magn_pairs_words(pairs, dst, n, far, RowRoot{});
     magn_pairs(pairs, dst, n, far, RowRoot{});
 }
 #else
@@ -294,7 +303,7 @@ void magn_root_pairs(const f32* pairs, f32* dst, s64 n, bool far) { magn_pairs(p
 #endif
 void magn_root_rows(const f32* pairs, f32* dst, s64 n, bool far) {
 #if ZOT_EMULATED_AVX512
-    if (!far) return magn_pairs<RowRoot, false, true>(pairs, dst, n, far, RowRoot{});
+    if (!far) return magn_pairs_words<RowRoot, false>(pairs, dst, n, far, RowRoot{});
 #endif
     magn_pairs<RowRoot, false>(pairs, dst, n, far, RowRoot{});
 }
