@@ -89,9 +89,9 @@ ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
 // units share the lookups (the rows' walk, both groups by permutes: 1.04 of the time over 16384
 // floats; both by the bytes: 1.13 of it over 1920x1080). By the words (for work whose traffic
 // leaves the 256 KB table in the second-level cache): both groups' whole estimates, their words
-// read by the floats at p (WordsAt: an image's rows, 0.88 of the time at 256x256 and 1920x1080,
-// whose rows are short) or taken out of x0 and x1 (Words: a row of 16384 floats, 0.90 of it; read
-// at p, 0.96).
+// read by the floats at p (WordsAt: an image's rows, 0.87 of the time at 256x256, 0.88 to 1.04 at
+// 1920x1080 as the other cores' traffic varies) or taken out of x0 and x1 (Words: a row of 16384
+// floats, 0.86 of it; read at p, 0.96).
 template <Root16By By = Root16By::Pieces, class Out>
 ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, const float* p, __mmask16& neg, Out&& out) {
     constexpr bool words = By != Root16By::Pieces;
