@@ -89,6 +89,29 @@ TEST(Estimate8, ReciprocalWithinItsBoundOnEveryLane) {
           [](double a) { return 1.0 / a; }, true);
 }
 
+// The whole estimates by the floats' words, read from memory and taken out of the register: the
+// byte form's bits on every lane, so also its bound (checked again here in double) and the exact
+// 2^-k of every x = 4^k (the inputs hold the first fraction of piece 0 at every exponent, a power
+// of two; frexp gives x = 0.5 2^e, so x = 4^k for an odd e, k = (e - 1) / 2).
+TEST(Estimate8, ReciprocalRootByWordsMatchesOnEveryLane) {
+    const std::vector<float> xs = inputs(1, 254, false);
+    for (std::size_t i = 0; i < xs.size(); i += 8) {
+        const __m256 x = _mm256_loadu_ps(&xs[i]);
+        float at[8], out[8], want[8];
+        _mm256_storeu_ps(at, zot::est8::rsqrt_words(x, &xs[i]));
+        _mm256_storeu_ps(out, zot::est8::rsqrt_words(x, nullptr));
+        _mm256_storeu_ps(want, zot::est8::rsqrt(x));
+        for (int l = 0; l < 8; ++l) {
+            const double a = xs[i + l];
+            EXPECT_EQ(std::memcmp(&at[l], &want[l], 4), 0) << "read at p: lane " << l << " of x = " << a;
+            EXPECT_EQ(std::memcmp(&out[l], &want[l], 4), 0) << "from the register: lane " << l << " of x = " << a;
+            EXPECT_LE(std::fabs(at[l] * std::sqrt(a) - 1.0), std::ldexp(1.0, -14)) << "x = " << a;
+            int e;
+            if (std::frexp(a, &e) == 0.5 && (e - 1) % 2 == 0) EXPECT_EQ(double(at[l]), std::ldexp(1.0, -(e - 1) / 2)) << "x = " << a;
+        }
+    }
+}
+
 // Exact cases: 4^k gives 2^-k (odd powers of two do not: their estimate is that of 2 4^k); 2^e
 // gives 2^-e with its sign. Lanes of mixed exponents, so that a wrong exponent in one lane shows.
 TEST(Estimate8, PowersGiveExactResults) {

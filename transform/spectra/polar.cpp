@@ -86,7 +86,12 @@ namespace {
 struct MagnitudeRuns {
     rows::FloatRootEnv env;
     static constexpr bool kFlipsAll = false;
+#if ZOT_EMULATED_AVX512
+    bool words;  // the estimates by their words: images of fewer than rows::kRootWordsBelow elements
+    void run(const f32* p, f32* d, s64 n) const { kern::magn_root_pairs(p, d, n, false, words); }
+#else
     void run(const f32* p, f32* d, s64 n) const { kern::magn_root_pairs(p, d, n); }
+#endif
     static __mmask16 flips(__m512 re, __m512 im) { return kern::magn_conj_flips(re, im); }
 };
 struct PhaseRuns {
@@ -189,8 +194,13 @@ StatusCode polar_pack(const f32* pSrc, int srcStep, f32* pDst, int dstStep, Imag
             }
         }
     };
+#if ZOT_EMULATED_AVX512
+    if (Op == Polar::Magnitude)
+        by_op(MagnitudeRuns{{}, s64(n) * s.h < rows::kRootWordsBelow});
+#else
     if (Op == Polar::Magnitude)
         by_op(MagnitudeRuns{});
+#endif
     else
         by_op(PhaseRuns{});
     return StatusOk;

@@ -52,16 +52,20 @@ inline __attribute__((always_inline)) __m256 sum8(const f32* q) {
     return s;
 }
 // The roots of sixteen sums at p (as sum8 leaves them) as two groups of eight, both estimates
-// asked for before either refinement, their pieces read by the sums' bits in memory.
-template <class Root>
+// asked for before either refinement, their pieces read by the sums' bits in memory (Words: by
+// their words, for runs that leave the 256 KB table in the second-level cache).
+template <bool Words, class Root>
 inline __attribute__((always_inline)) void magn16(const f32* p, const Root& root, __m256& f0, __m256& f1) {
-    const auto p0 = root.estimate8(_mm256_load_ps(p), p), p1 = root.estimate8(_mm256_load_ps(p + 8), p + 8);
+    const auto p0 = root.template estimate8<Words>(_mm256_load_ps(p), p);
+    const auto p1 = root.template estimate8<Words>(_mm256_load_ps(p + 8), p + 8);
     f0 = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(root.finish8(p0)), 0xD8));
     f1 = _mm256_castpd_ps(_mm256_permute4x64_pd(_mm256_castps_pd(root.finish8(p1)), 0xD8));
 }
 #endif
 
-template <class Root, bool Fence = true>
+// Words (the portable build's): the estimates by the sums' words, for runs whose traffic leaves
+// the 256 KB table in the second-level cache.
+template <class Root, bool Fence = true, bool Words = false>
 inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 n, bool far, const Root& root) {
     // Shuffled position of pair m.
     const __m512i pos = _mm512_setr_epi32(0, 1, 4, 5, 8, 9, 12, 13, 2, 3, 6, 7, 10, 11, 14, 15);
@@ -77,7 +81,7 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
     auto roots = [&]() __attribute__((always_inline)) {
         if (pend_at < 0) return;
         __m256 f0, f1;
-        magn16(pend[slot], root, f0, f1);
+        magn16<Words>(pend[slot], root, f0, f1);
         if (pend_nt) {
             _mm256_stream_ps(d + pend_at, f0);
             _mm256_stream_ps(d + pend_at + 8, f1);
@@ -138,6 +142,15 @@ inline __attribute__((always_inline)) void magn_pairs(const f32* s, f32* d, s64 
 #endif
 }
 
+#if ZOT_EMULATED_AVX512
+// The walk by the estimates' words, out of line: the callers' own walks by the bytes stay as they
+// were (inlined beside it, the byte form's images over 1920x1080 took up to 1.08 of the time).
+template <class Root, bool Fence = true>
+__attribute__((noinline)) void magn_pairs_words(const f32* s, f32* d, s64 n, bool far, const Root& root) {
+    magn_pairs<Root, Fence, true>(s, d, n, far, root);
+}
+#endif
+
 // The root rule of the float rows (inlined in the portable build: out of line, its argument and
 // result went through memory).
 struct RowRoot {
@@ -146,7 +159,10 @@ struct RowRoot {
 #endif
     __m512 operator()(__m512 sum) const { return rows::root16(sum); }
 #if ZOT_EMULATED_AVX512
-    static inline __attribute__((always_inline)) rows::Root8Parts estimate8(__m256 sum, const f32* p) { return rows::root8_estimate(sum, p); }
+    template <bool Words>
+    static inline __attribute__((always_inline)) rows::Root8Parts estimate8(__m256 sum, const f32* p) {
+        return Words ? rows::root8_estimate<rows::Pick::Words>(sum, p) : rows::root8_estimate(sum, p);
+    }
     static inline __attribute__((always_inline)) __m256 finish8(const rows::Root8Parts& p) { return rows::root8_finish(p); }
 #endif
 };
@@ -163,7 +179,8 @@ struct NewtonRoot {
         __m256 sum, x, rs, ok;
         bool all;
     };
-    // p: the eight sums in memory.
+    // p: the eight sums in memory; Words: the estimates read by their words (est8::rsqrt_words).
+    template <bool Words = false>
     static inline __attribute__((always_inline)) Parts estimate8(__m256 sum, const f32* p = nullptr) {
         const __m256 three = _mm256_set1_ps(3.0f);
         const __m256i off = _mm256_sub_epi32(_mm256_castps_si256(sum), _mm256_set1_epi32(0x00800001));
@@ -171,7 +188,7 @@ struct NewtonRoot {
         const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
         const bool all = _mm256_movemask_ps(ok) == 0xFF;
         const __m256 x = all ? sum : _mm256_blendv_ps(three, sum, ok);
-        return {sum, x, p && all ? est8::rsqrt(x, p) : est8::rsqrt(x), ok, all};
+        return {sum, x, p && all ? (Words ? est8::rsqrt_words(x, p) : est8::rsqrt(x, p)) : est8::rsqrt(x), ok, all};
     }
     static inline __attribute__((always_inline)) __m256 finish8(const Parts& p) {
         const __m256 three = _mm256_set1_ps(3.0f), mhalf = _mm256_set1_ps(-0.5f);
@@ -202,6 +219,9 @@ struct NewtonRoot {
 
 void magn_32fc(const Complex32fc* src, f32* dst, int len) {
     if (len < 1) return;
+#if ZOT_EMULATED_AVX512
+    if (len < kMagnFarPairs) return magn_pairs_words(&src->re, dst, len, false, NewtonRoot{});
+#endif
     magn_pairs(&src->re, dst, len, len >= kMagnFarPairs, NewtonRoot{});
 }
 
@@ -273,8 +293,18 @@ void magn_16s(const s16* re, const s16* im, s16* dst, int len, int sf) {
 
 }  // namespace
 
+#if ZOT_EMULATED_AVX512
+void magn_root_pairs(const f32* pairs, f32* dst, s64 n, bool far, bool words) {
+    if (words) return magn_pairs_words(pairs, dst, n, far, RowRoot{});
+    magn_pairs(pairs, dst, n, far, RowRoot{});
+}
+#else
 void magn_root_pairs(const f32* pairs, f32* dst, s64 n, bool far) { magn_pairs(pairs, dst, n, far, RowRoot{}); }
+#endif
 void magn_root_rows(const f32* pairs, f32* dst, s64 n, bool far) {
+#if ZOT_EMULATED_AVX512
+    if (!far) return magn_pairs_words<RowRoot, false>(pairs, dst, n, far, RowRoot{});
+#endif
     magn_pairs<RowRoot, false>(pairs, dst, n, far, RowRoot{});
 }
 

@@ -17,7 +17,13 @@ namespace zot::kern {
 
 constexpr std::int64_t kMagnFarPairs = 1 << 17;
 
+#if ZOT_EMULATED_AVX512
+// words: the root estimates read by the sums' words (for runs whose traffic leaves a 256 KB table
+// in the second-level cache).
+void magn_root_pairs(const zot32f* pairs, zot32f* dst, std::int64_t n, bool far = false, bool words = false);
+#else
 void magn_root_pairs(const zot32f* pairs, zot32f* dst, std::int64_t n, bool far = false);
+#endif
 void magn_root_rows(const zot32f* pairs, zot32f* dst, std::int64_t n, bool far);
 
 // The lanes where the root-rule magnitude of a conjugate (re, -im) is not that of (re, im): (-im)^2

@@ -8,6 +8,7 @@
 #include <immintrin.h>
 
 #include <cmath>
+#include <type_traits>
 
 #include "core/fpcontrol.h"
 #include "simd/stream_policy.h"
@@ -98,23 +99,33 @@ int sqrt_sfs_signed_kernel(const s16* src, s16* dst, int len, int sf) { return i
 int square_root_kernel(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
-    walk::for_lanes_to<16, kRootSteps>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
-        __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
 #if ZOT_EMULATED_AVX512
-        // A whole step's two groups of eight lanes stored apart (stored as one 512-bit value, the
-        // result was also written to the stack at every step).
-        if (k == 0xFFFF) {
-            root16_neg_to(x, _mm256_loadu_ps(src + i), _mm256_loadu_ps(src + i + 8), src + i, neg,
-                          [&](__m256 a, __m256 b) __attribute__((always_inline)) {
-                              _mm256_storeu_ps(dst + i, a);
-                              _mm256_storeu_ps(dst + i + 8, b);
-                          });
-            return;
-        }
+    // The walk once a form of the whole steps' estimates (by: Root16By).
+    auto run = [&](auto by) __attribute__((always_inline)) {
 #endif
-        neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
-        _mm512_mask_storeu_ps(dst + i, k, root16(x));
-    });
+        walk::for_lanes_to<16, kRootSteps>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
+            __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), k, src + i);
+#if ZOT_EMULATED_AVX512
+            // A whole step's two groups of eight lanes stored apart (stored as one 512-bit value,
+            // the result was also written to the stack at every step).
+            if (k == 0xFFFF) {
+                root16_neg_to<decltype(by)::value>(x, _mm256_loadu_ps(src + i), _mm256_loadu_ps(src + i + 8), src + i, neg,
+                                                   [&](__m256 a, __m256 b) __attribute__((always_inline)) {
+                                                       _mm256_storeu_ps(dst + i, a);
+                                                       _mm256_storeu_ps(dst + i + 8, b);
+                                                   });
+                return;
+            }
+#endif
+            neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
+            _mm512_mask_storeu_ps(dst + i, k, root16(x));
+        });
+#if ZOT_EMULATED_AVX512
+    };
+    // Rows shorter than kRootWordsBelow: the estimates' words taken out of the registers.
+    if (len < kRootWordsBelow) run(std::integral_constant<Root16By, Root16By::Words>{});
+    else run(std::integral_constant<Root16By, Root16By::Pieces>{});
+#endif
     return neg != 0;
 }
 
@@ -191,30 +202,46 @@ StatusCode magnitude_sfs(const s16* re, const s16* im, s16* dst, int len, int sf
 StatusCode magnitude(const f32* re, const f32* im, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, re, im, dst)) return bad;
     FloatRootEnv env;
-    walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
 #if ZOT_EMULATED_AVX512
-        // A whole step as two groups of eight plain lanes, the same operations.
-        if (k == 0xFFFF) {
-            const __m256 a0 = _mm256_loadu_ps(re + i), b0 = _mm256_loadu_ps(im + i);
-            const __m256 a1 = _mm256_loadu_ps(re + i + 8), b1 = _mm256_loadu_ps(im + i + 8);
-            const Root8Parts lo = root8_estimate(_mm256_fmadd_ps(a0, a0, _mm256_mul_ps(b0, b0)));
-            const Root8Parts hi = root8_estimate(_mm256_fmadd_ps(a1, a1, _mm256_mul_ps(b1, b1)));
-            _mm256_storeu_ps(dst + i, root8_finish(lo));
-            _mm256_storeu_ps(dst + i + 8, root8_finish(hi));
-            return;
-        }
+    // The walk once a form of the whole steps' estimates (by: Pick).
+    auto run = [&](auto by) __attribute__((always_inline)) {
 #endif
-        __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
-        __m512 p = _mm512_fmadd_ps(a, a, _mm512_mul_ps(b, b));
-        _mm512_mask_storeu_ps(dst + i, k, root16(p));
-    });
+        walk::for_lanes_to<16, 2>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
+#if ZOT_EMULATED_AVX512
+            // A whole step as two groups of eight plain lanes, the same operations.
+            if (k == 0xFFFF) {
+                const __m256 a0 = _mm256_loadu_ps(re + i), b0 = _mm256_loadu_ps(im + i);
+                const __m256 a1 = _mm256_loadu_ps(re + i + 8), b1 = _mm256_loadu_ps(im + i + 8);
+                const Root8Parts lo = root8_estimate<decltype(by)::value>(_mm256_fmadd_ps(a0, a0, _mm256_mul_ps(b0, b0)));
+                const Root8Parts hi = root8_estimate<decltype(by)::value>(_mm256_fmadd_ps(a1, a1, _mm256_mul_ps(b1, b1)));
+                _mm256_storeu_ps(dst + i, root8_finish(lo));
+                _mm256_storeu_ps(dst + i + 8, root8_finish(hi));
+                return;
+            }
+#endif
+            __m512 a = _mm512_maskz_loadu_ps(k, re + i), b = _mm512_maskz_loadu_ps(k, im + i);
+            __m512 p = _mm512_fmadd_ps(a, a, _mm512_mul_ps(b, b));
+            _mm512_mask_storeu_ps(dst + i, k, root16(p));
+        });
+#if ZOT_EMULATED_AVX512
+    };
+    // Rows shorter than kRootWordsBelow: the estimates' words taken out of the sums (0.91 of the
+    // time over 16384 floats).
+    if (len < kRootWordsBelow) run(std::integral_constant<Pick, Pick::Words>{});
+    else run(std::integral_constant<Pick, Pick::Bytes>{});
+#endif
     return StatusOk;
 }
 
 StatusCode magnitude_cplx(const Complex32fc* src, f32* dst, int len) {
     if (const StatusCode bad = check_len(len, src, dst)) return bad;
     FloatRootEnv env;
+#if ZOT_EMULATED_AVX512
+    const bool far = len >= kern::kMagnFarPairs;
+    kern::magn_root_pairs(reinterpret_cast<const f32*>(src), dst, len, far, !far);
+#else
     kern::magn_root_pairs(reinterpret_cast<const f32*>(src), dst, len, len >= kern::kMagnFarPairs);
+#endif
     return StatusOk;
 }
 

@@ -31,6 +31,15 @@ namespace zot::rows {
 #else
 #define ZOT_ROOT16_INLINE inline
 #endif
+// The portable build's choices of how the estimates' table is read (root8_estimate,
+// root16_neg_to below); the AVX-512 build has one form.
+enum class Pick { Bytes, Permuted, Words };
+enum class Root16By { Pieces, WordsAt, Words };
+// Runs and images of fewer roots than this (1 MiB of pairs read, kern::kMagnFarPairs) take the
+// estimates by the words: longer ones push the table out of the second-level cache (a row of
+// 1920x1080 floats' roots by the words took 1.11 of the time).
+constexpr std::int64_t kRootWordsBelow = std::int64_t(1) << 17;
+
 #if ZOT_EMULATED_AVX512
 // Eight lanes of root16 on AVX2 instructions: the same operations in the same order. The lanes
 // that take the exact root have the estimate of 1, so every lane's estimate is that of a positive
@@ -43,8 +52,9 @@ struct Root8Parts {
 };
 // With p, the eight floats at p are x's: where every lane takes the estimate, its table is read
 // by their bits in memory (elsewhere the lanes that take the exact root hold 1, not x). Permuted:
-// the pieces chosen by permutes instead (est8::rsqrt_permuted; p unused).
-template <bool Permuted = false>
+// the pieces chosen by permutes instead (est8::rsqrt_permuted; p unused). Words: the whole
+// estimates by the floats' words (est8::rsqrt_words), read at p or, without p, taken out of x.
+template <Pick By = Pick::Bytes>
 ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) {
     const __m256 one = _mm256_set1_ps(1.0f);
     const int tiny = 0x00D9C7DD;  // the bits of 2.0e-38f
@@ -55,7 +65,8 @@ ZOT_ROOT16_INLINE Root8Parts root8_estimate(__m256 x, const float* p = nullptr) 
     const __m256 ok = _mm256_castsi256_ps(_mm256_cmpeq_epi32(_mm256_min_epu32(off, lim), off));
     const bool all = _mm256_movemask_ps(ok) == 0xFF;
     const __m256 xe = all ? x : _mm256_blendv_ps(one, x, ok);
-    if constexpr (Permuted) return {x, xe, est8::rsqrt_permuted(xe), ok, all};
+    if constexpr (By == Pick::Permuted) return {x, xe, est8::rsqrt_permuted(xe), ok, all};
+    else if constexpr (By == Pick::Words) return {x, xe, all ? est8::rsqrt_words(xe, p) : est8::rsqrt(xe), ok, all};
     else return {x, xe, p && all ? est8::rsqrt(xe, p) : est8::rsqrt(xe), ok, all};
 }
 ZOT_ROOT16_INLINE __m256 root8_finish(const Root8Parts& p) {
@@ -73,20 +84,28 @@ ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
 // root16 of the 16 floats x read from p (x0, x1 its halves), handed to out as two groups of eight
 // lanes, with neg |= the lanes below zero. Those are looked for only where a lane is off the
 // estimate: a vector whose lanes all take it holds no negative, NaN or denormal lane, so the
-// skipped comparison would have found none and raised no flag. The first group's pieces are read
-// by the floats at p, the second's chosen by permutes, so that the load ports and the vector
+// skipped comparison would have found none and raised no flag. By the pieces: the first group's
+// read by the floats at p, the second's chosen by permutes, so that the load ports and the vector
 // units share the lookups (the rows' walk, both groups by permutes: 1.04 of the time over 16384
-// floats; both by the bytes: 1.13 of it over 1920x1080).
-template <class Out>
+// floats; both by the bytes: 1.13 of it over 1920x1080). By the words (for work whose traffic
+// leaves the 256 KB table in the second-level cache): both groups' whole estimates, their words
+// read by the floats at p (WordsAt: an image's rows, 0.87 of the time at 256x256, 0.88 to 1.04 at
+// 1920x1080 as the other cores' traffic varies) or taken out of x0 and x1 (Words: a row of 16384
+// floats, 0.86 of it; read at p, 0.96).
+template <Root16By By = Root16By::Pieces, class Out>
 ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, const float* p, __mmask16& neg, Out&& out) {
-    const Root8Parts lo = root8_estimate(x0, p), hi = root8_estimate<true>(x1);
+    constexpr bool words = By != Root16By::Pieces;
+    const float* at = By == Root16By::Words ? nullptr : p;
+    const Root8Parts lo = words ? root8_estimate<Pick::Words>(x0, at) : root8_estimate(x0, p);
+    const Root8Parts hi = words ? root8_estimate<Pick::Words>(x1, at ? at + 8 : at) : root8_estimate<Pick::Permuted>(x1);
     if (!(lo.all && hi.all)) neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
     return out(root8_finish(lo), root8_finish(hi));
 }
 // The same as one 512-bit value.
+template <Root16By By = Root16By::Pieces>
 ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, const float* p, __mmask16& neg) {
-    return root16_neg_to(x, zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(x, 1), p, neg,
-                         [](__m256 a, __m256 b) __attribute__((always_inline)) { return zot_emu::join<__m512>(a, b); });
+    return root16_neg_to<By>(x, zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(x, 1), p, neg,
+                             [](__m256 a, __m256 b) __attribute__((always_inline)) { return zot_emu::join<__m512>(a, b); });
 }
 #else
 ZOT_ROOT16_INLINE __m512 root16(__m512 x) {

@@ -17,6 +17,7 @@
 #include <immintrin.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace zot::est8 {
 
@@ -58,6 +59,25 @@ constexpr Pieces rcp_by_bits() {
     return p;
 }
 inline constexpr Pieces kRsqrtByBits = rsqrt_by_bits(), kRcpByBits = rcp_by_bits();
+// The square root's whole estimate for the word w = the input's bits 8 ... 23 (its 16-bit word at
+// byte 1: the biased exponent's low bit over the top 15 fraction bits, the emulation's 16-bit index
+// with its first bit flipped): the fraction over the biased exponent the estimate has where the
+// input's E >> 1 is 0 (189 - (E >> 1) for an odd biased exponent E, 190 - (E >> 1) for an even
+// one), so that subtracting (E >> 1) << 23 gives the estimate. 256 KB, for runs that leave it in
+// the second-level cache: one scalar load a lane instead of the piece's product and the
+// exponent's halving.
+struct Words { alignas(64) std::uint32_t v[65536]; };
+constexpr Words rsqrt_by_word() {
+    Words w{};
+    for (int i = 0; i < 65536; ++i) {
+        const int j = i ^ 0x8000;
+        const zot_emu::Rcp14Piece& pc = zot_emu::kRsqrt14Pieces[j >> 10];
+        const std::uint32_t r = std::uint32_t(pc.a - pc.b * (j & 1023)) >> 9;
+        w.v[i] = (std::uint32_t(i >> 15 ? 189 : 190) << 23) | ((r << 7) & 0x7FFFFFu);
+    }
+    return w;
+}
+inline constexpr Words kRsqrtByWord = rsqrt_by_word();
 
 #define ZOT_EST8 inline __attribute__((always_inline))
 // The constants of the forms below, read from memory: as immediates, the compiler rebuilt each one
@@ -66,20 +86,22 @@ inline constexpr Pieces kRsqrtByBits = rsqrt_by_bits(), kRcpByBits = rcp_by_bits
 struct alignas(32) Consts {
     std::int32_t low10[8], mmask[8], mflip[8], frac[8], rs_u[8], expo[8], low24[8], bit23[8], rcp_e[8], signexp[8], low23[8],
         fix_rs[8], fix_rcp[8];
-    std::int8_t down[32], third[32];
+    std::int8_t down[32], third[32], words[32];
 };
 #define ZOT_EST8_ALL(v) {v, v, v, v, v, v, v, v}
 #define ZOT_EST8_DOWN 1, 2, 3, -1, 5, 6, 7, -1, 9, 10, 11, -1, 13, 14, 15, -1
 #define ZOT_EST8_THIRD 2, 6, 10, 14, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1
+#define ZOT_EST8_WORDS 1, 2, 5, 6, 9, 10, 13, 14, -1, -1, -1, -1, -1, -1, -1, -1
 inline constexpr Consts kConsts = {
     ZOT_EST8_ALL(1023), ZOT_EST8_ALL(0xFFC0), ZOT_EST8_ALL(0x8001), ZOT_EST8_ALL(0x7FFF80),
     ZOT_EST8_ALL(static_cast<int>((380u * 128 + 126) << 16)), ZOT_EST8_ALL(0x7F800000), ZOT_EST8_ALL(0xFFFFFF),
     ZOT_EST8_ALL(0x800000), ZOT_EST8_ALL(253 << 23), ZOT_EST8_ALL(static_cast<int>(0xFF800000u)), ZOT_EST8_ALL(0x7FFFFF),
-    ZOT_EST8_ALL(0x300), ZOT_EST8_ALL(0x200), {ZOT_EST8_DOWN, ZOT_EST8_DOWN}, {ZOT_EST8_THIRD, ZOT_EST8_THIRD},
+    ZOT_EST8_ALL(0x300), ZOT_EST8_ALL(0x200), {ZOT_EST8_DOWN, ZOT_EST8_DOWN}, {ZOT_EST8_THIRD, ZOT_EST8_THIRD}, {ZOT_EST8_WORDS, ZOT_EST8_WORDS},
 };
 #undef ZOT_EST8_ALL
 #undef ZOT_EST8_DOWN
 #undef ZOT_EST8_THIRD
+#undef ZOT_EST8_WORDS
 // The constants where the compiler cannot see their values.
 ZOT_EST8 const Consts& consts() {
     const Consts* p = &kConsts;
@@ -88,19 +110,23 @@ ZOT_EST8 const Consts& consts() {
 }
 template <class T>
 ZOT_EST8 __m256i get(const T (&v)[32 / sizeof(T)]) { return _mm256_load_si256(reinterpret_cast<const __m256i*>(v)); }
-// Entries of a byte table for the eight bytes of k (lane l's in bits 8 l ... 8 l + 7): eight
-// scalar loads, the vector built by inserts (the integer units and load ports, idle in these
-// kernels, do the work of the gather instruction, which took about 11 cycles of the vector units
-// per eight lanes).
-ZOT_EST8 __m256i lookup8(const std::uint32_t* t, std::uint64_t k) {
-    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(t[k & 255])), hi = _mm_cvtsi32_si128(static_cast<int>(t[(k >> 32) & 255]));
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[(k >> 8) & 255]), 1);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[(k >> 40) & 255]), 1);
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[(k >> 16) & 255]), 2);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[(k >> 48) & 255]), 2);
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[(k >> 24) & 255]), 3);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[k >> 56]), 3);
+// Entries of a table for eight indices, lane l's idx(l): eight scalar loads, the vector built by
+// inserts (the integer units and load ports, idle in these kernels, do the work of the gather
+// instruction, which took about 11 cycles of the vector units per eight lanes).
+template <class Index>
+ZOT_EST8 __m256i gather8(const std::uint32_t* t, Index idx) {
+    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(t[idx(0)])), hi = _mm_cvtsi32_si128(static_cast<int>(t[idx(4)]));
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[idx(1)]), 1);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[idx(5)]), 1);
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[idx(2)]), 2);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[idx(6)]), 2);
+    lo = _mm_insert_epi32(lo, static_cast<int>(t[idx(3)]), 3);
+    hi = _mm_insert_epi32(hi, static_cast<int>(t[idx(7)]), 3);
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+// Entries of a byte table for the eight bytes of k (lane l's in bits 8 l ... 8 l + 7).
+ZOT_EST8 __m256i lookup8(const std::uint32_t* t, std::uint64_t k) {
+    return gather8(t, [k](int l) __attribute__((always_inline)) { return (k >> (8 * l)) & 255; });
 }
 // By byte 2 of each lane of x: one byte shuffle gathers them, one 64-bit move takes them out.
 ZOT_EST8 __m256i lookup(const std::uint32_t* t, __m256 x) {
@@ -108,17 +134,28 @@ ZOT_EST8 __m256i lookup(const std::uint32_t* t, __m256 x) {
     const __m128i k = _mm_unpacklo_epi32(_mm256_castsi256_si128(g), _mm256_extracti128_si256(g, 1));
     return lookup8(t, std::uint64_t(_mm_cvtsi128_si64(k)));
 }
-// By byte 2 of each of the eight floats at p, read from memory (each byte load is the index).
+// By byte 2 of each of the eight floats at p, read from memory (each byte load is the index), or
+// with W = 2 by their 16-bit words at byte 1 (bits 8 ... 23).
+template <int W = 1>
 ZOT_EST8 __m256i lookup_at(const std::uint32_t* t, const float* p) {
-    const unsigned char* c = reinterpret_cast<const unsigned char*>(p) + 2;
-    __m128i lo = _mm_cvtsi32_si128(static_cast<int>(t[c[0]])), hi = _mm_cvtsi32_si128(static_cast<int>(t[c[16]]));
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[c[4]]), 1);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[c[20]]), 1);
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[c[8]]), 2);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[c[24]]), 2);
-    lo = _mm_insert_epi32(lo, static_cast<int>(t[c[12]]), 3);
-    hi = _mm_insert_epi32(hi, static_cast<int>(t[c[28]]), 3);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    const unsigned char* c = reinterpret_cast<const unsigned char*>(p);
+    return gather8(t, [c](int l) __attribute__((always_inline)) -> std::uint32_t {
+        if constexpr (W == 1) {
+            return c[4 * l + 2];
+        } else {
+            std::uint16_t w;
+            std::memcpy(&w, c + 4 * l + 1, 2);
+            return w;
+        }
+    });
+}
+// By the words (bits 8 ... 23) of each lane of x: one byte shuffle gathers them, two 64-bit moves
+// take them out.
+ZOT_EST8 __m256i lookup_words(const std::uint32_t* t, __m256 x) {
+    const __m256i g = _mm256_shuffle_epi8(_mm256_castps_si256(x), get(consts().words));
+    const std::uint64_t a = std::uint64_t(_mm_cvtsi128_si64(_mm256_castsi256_si128(g)));
+    const std::uint64_t b = std::uint64_t(_mm_cvtsi128_si64(_mm256_extracti128_si256(g, 1)));
+    return gather8(t, [a, b](int l) __attribute__((always_inline)) { return ((l < 4 ? a : b) >> (16 * (l & 3))) & 0xFFFF; });
 }
 // Entries of a 64-entry table t by bits S ... S + 5 of each lane of b, on the vector units alone:
 // the lane's bits S ... S + 2 pick its entry in each of the table's eight registers (the permute
@@ -182,6 +219,17 @@ ZOT_EST8 __m256 rsqrt(__m256 x) { return rsqrt_of(x, lookup(kRsqrtByByte.v, x));
 ZOT_EST8 __m256 rsqrt(__m256 x, const float* p) { return rsqrt_of(x, lookup_at(kRsqrtByByte.v, p)); }
 // The same, the pieces chosen by permutes.
 ZOT_EST8 __m256 rsqrt_permuted(__m256 x) { return rsqrt_of(x, lookup_permuted<18>(kRsqrtByBits.v, x)); }
+// The same from the whole estimates of kRsqrtByWord: the entry less (E >> 1) << 23, the powers of
+// 4 one up as in join. With p, read by the words of the floats at p (at every lane, bits 8 ... 23
+// of the float at p are those of x); without, by x's words taken out of the register.
+ZOT_EST8 __m256 rsqrt_words(__m256 x, const float* p) {
+    const Consts& c = consts();
+    const __m256i w = p ? lookup_at<2>(kRsqrtByWord.v, p) : lookup_words(kRsqrtByWord.v, x);
+    const __m256i b = _mm256_castps_si256(x);
+    const __m256i y = _mm256_sub_epi32(w, _mm256_and_si256(_mm256_srli_epi32(b, 1), get(c.expo)));
+    const __m256i exact = _mm256_cmpeq_epi32(_mm256_and_si256(b, get(c.low24)), get(c.bit23));
+    return _mm256_castsi256_ps(_mm256_add_epi32(y, _mm256_and_si256(exact, get(c.fix_rs))));
+}
 
 // Eight normal lanes of magnitude below 2^126, (1 + f) 2^e: the estimate R 2^(-17 - e) with the
 // input's sign, 2^-e for a power of two. (253 << 23) less the sign and exponent bits gives the
