@@ -1044,8 +1044,25 @@ struct IntKernel {
     }
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's rows in two forms: Checked, with the check of the float taps the
+    // integer taps stand in for (near), and without it, whose finish of the sums then keeps the
+    // steps it had (the check's branch in it took 3% of the time of the 8u filters of integer
+    // taps over float sums).
     template <class Acc, int Mode>
     void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
+        if constexpr (std::is_same_v<Acc, FloatAcc>)
+            if (near) return rows_of<Acc, Mode, true>(win, wstep, dst, dstep, W, H, scratch);
+        rows_of<Acc, Mode, false>(win, wstep, dst, dstep, W, H, scratch);
+    }
+    template <class Acc, int Mode, bool Checked>
+    void rows_of(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
+#else
+    // The AVX-512 build's rows take the check wherever near is set.
+    static constexpr bool Checked = true;
+    template <class Acc, int Mode>
+    void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
+#endif
         using Tap = typename Acc::Tap;
         const s64 E = s64(W) * NC;
         // The quotients' set-ups divide (1 / |d|, rounded, which can raise the precision flag):
@@ -1081,7 +1098,7 @@ struct IntKernel {
 #endif
         // The outputs kept for the float sums, at the end.
         auto redoRest = [&] {
-            if constexpr (std::is_same_v<Acc, FloatAcc>)
+            if constexpr (Checked && std::is_same_v<Acc, FloatAcc>)
                 if (redoList.n) redo<Mode>(redoList, win, wstep, dst, dstep);
         };
         auto makeVectorEmit = [&, dst, dstep](int y) {
@@ -1094,7 +1111,7 @@ struct IntKernel {
                     const __m256i b = _mm512_cvtusepi16_epi8(_mm512_max_epi16(q, _mm512_setzero_si512()));
                     return _mm256_mask_storeu_epi8(d + e, m, b);
                 } else {
-                if constexpr (std::is_same_v<Acc, FloatAcc>) {
+                if constexpr (Checked && std::is_same_v<Acc, FloatAcc>) {
                     if (near) {
                         __mmask16 k = 0;
                         store_i(d + e, m, checked(acc, m, fdiv, k));
@@ -1123,7 +1140,7 @@ struct IntKernel {
         // no other path's code keeps the divide's constants)
         QuotientBy by = QuotientBy::Vector;
         __m256 byC = _mm256_setzero_ps();
-        if (std::is_same_v<Acc, FloatAccHalves> && !near) {
+        if (std::is_same_v<Acc, FloatAccHalves> && !Checked) {
             if (pow2) {
                 by = QuotientBy::Scale;
                 byC = _mm256_set1_ps(std::ldexp(1.0f, -__builtin_ctz(unsigned(divisor))));
