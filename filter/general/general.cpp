@@ -1498,11 +1498,12 @@ bool sums_raise_precision(const f32* rev, int kw, int kh, const T* src, s64 step
     return (_mm_getcsr() & 0x20u) != 0;
 }
 
-#ifndef ZOT_EMULATED_AVX512
 // The 16s kernels whose float taps near integer taps take the integer kernel: more taps than this
 // (at 1920x1080 with elements within 0..255, 6x6 took 1.13 of the float kernel's time, 7x7 0.95,
 // 9x9 0.77, 11x11 0.6).
 constexpr s64 kNear16sTaps = 48;
+
+#ifndef ZOT_EMULATED_AVX512
 
 // The smallest and largest of the rows elements of h rows from s, steps ss bytes apart.
 inline void element_range(const s16* s, s64 ss, s64 h, s64 n, s32* lo, s32* hi) {
@@ -1527,8 +1528,33 @@ inline void element_range(const s16* s, s64 ss, s64 h, s64 n, s32* lo, s32* hi) 
     *hi = _mm512_reduce_max_epi32(_mm512_max_epi32(widen(mx, 0), widen(mx, 1)));
 }
 #else
-constexpr s64 kNear16sTaps = 0;
-inline void element_range(const s16*, s64, s64, s64, s32*, s32*) {}
+// The portable build's: 16 elements a step, the rest of a row one by one.
+inline void element_range(const s16* s, s64 ss, s64 h, s64 n, s32* lo, s32* hi) {
+    __m256i mn = _mm256_set1_epi16(32767), mx = _mm256_set1_epi16(-32768);
+    s32 l = 32767, u = -32768;
+    for (s64 y = 0; y < h; ++y) {
+        const s16* p = row_at(s, ss, y);
+        s64 i = 0;
+        for (; i + 16 <= n; i += 16) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            mn = _mm256_min_epi16(mn, v);
+            mx = _mm256_max_epi16(mx, v);
+        }
+        for (; i < n; ++i) {
+            l = std::min<s32>(l, p[i]);
+            u = std::max<s32>(u, p[i]);
+        }
+    }
+    s16 a[16], b[16];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), mn);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), mx);
+    for (int i = 0; i < 16; ++i) {
+        l = std::min<s32>(l, a[i]);
+        u = std::max<s32>(u, b[i]);
+    }
+    *lo = l;
+    *hi = u;
+}
 #endif
 
 // --- Entries -------------------------------------------------------------------------------------
@@ -1652,10 +1678,10 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         const u32 csr = _mm_getcsr();
         // (Only for at least 2^20 multiply-adds: below, the search costs more than it can
         // save where it finds nothing, up to 5% of a 64x64 5x5 call.)
-        // 16s (the AVX-512 build, kernels of more than kNear16sTaps taps): the bounds take the
+        // 16s (kernels of more than kNear16sTaps taps): the bounds take the
         // largest magnitude of the elements read (the rows read and a constant border's values),
         // and their signs.
-        constexpr bool k16s = std::is_same_v<T, s16> && !kEmulated;
+        constexpr bool k16s = std::is_same_v<T, s16>;
         if ((std::is_same_v<T, u8> || (k16s && n > kNear16sTaps)) && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
             s64(roi.width) * roi.height * n >= (s64(1) << 20) &&
             roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
