@@ -879,12 +879,12 @@ struct IntKernel {
         return _mm512_inserti64x4(_mm512_castsi256_si512(a), b, 1);
     }
 
-#ifndef ZOT_EMULATED_AVX512
     // The outputs of the exact float sums s (integers below 2^24): the product of s with 1 / d
     // rounded by the mode (d > 0), which is off from the quotient by less than |s| 3 x 2^-24, less
     // than NearCheck's distance, so it rounds as the quotient wherever that lies farther from a
     // point the rounding decides at; the lanes of m that lie nearer are returned in redo, for
     // the float sums (Redo).
+#ifndef ZOT_EMULATED_AVX512
     template <int Mode>
     __m512i checked(__m512 s, __mmask16 m, const FloatDivide<Mode>& fdiv, __mmask16& redo) const {
         constexpr int R = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
@@ -913,6 +913,52 @@ struct IntKernel {
         using F = FloatFinish<T>;
         return _mm512_cvttps_epi32(_mm512_max_ps(_mm512_min_ps(q, _mm512_set1_ps(F::hi)), _mm512_set1_ps(F::lo)));
     }
+#else
+    // The portable build's check, the same steps on each half of the sums, taken only where the
+    // processor rounds to nearest (the rounding the AVX-512 build names in each step), so that
+    // the plain operations round as those; they raise no flag but the precision flag, which is up
+    // before the integer kernel stands in for the float one. The exponent of the bound's binade
+    // is that of a positive normal number (c0 > 0), read from its bits, and the 32 entries of tab
+    // are picked from its four vectors by the low three bits of the index and blended by the
+    // other two.
+    template <int Mode>
+    ZOT_EMIT_OP __m256i checked8(__m256 s, const FloatDivide<Mode>& fdiv, unsigned& redo) const {
+        using zot_emu::half;
+        const __m256 D = half<__m256>(fdiv.D, 0), abs = _mm256_castsi256_ps(_mm256_set1_epi32(0x7FFFFFFF));
+        const __m256 p = _mm256_mul_ps(s, half<__m256>(fdiv.rD, 0));
+        const __m256 qn = _mm256_round_ps(p, _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC);
+        const __m256 r = _mm256_and_ps(_mm256_fnmadd_ps(qn, D, s), abs);
+        const __m256 as = _mm256_and_ps(s, abs);
+        const __m256i bits = _mm256_castps_si256(_mm256_fmadd_ps(as, _mm256_set1_ps(near->c1), _mm256_set1_ps(near->c0)));
+        const __m256i at = _mm256_min_epi32(_mm256_max_epi32(_mm256_sub_epi32(_mm256_srli_epi32(bits, 23), _mm256_set1_epi32(127)),
+                                                             _mm256_setzero_si256()),
+                                            _mm256_set1_epi32(31));
+        auto pick = [&](int k) { return _mm256_permutevar8x32_ps(_mm256_load_ps(near->tab + 8 * k), at); };
+        const __m256 by3 = _mm256_castsi256_ps(_mm256_slli_epi32(at, 28)), by4 = _mm256_castsi256_ps(_mm256_slli_epi32(at, 27));
+        const __m256 t = _mm256_blendv_ps(_mm256_blendv_ps(pick(0), pick(1), by3), _mm256_blendv_ps(pick(2), pick(3), by3), by4);
+        const __m256 w = _mm256_add_ps(_mm256_fmadd_ps(as, _mm256_set1_ps(near->b), _mm256_set1_ps(near->a)), t);
+        const __m256 r2 = _mm256_add_ps(r, r);
+        __m256 q, near2;
+        if constexpr (Mode == RoundTowardZero) {
+            near2 = _mm256_or_ps(_mm256_cmp_ps(r2, w, _CMP_LE_OQ), _mm256_cmp_ps(_mm256_sub_ps(_mm256_add_ps(D, D), r2), w, _CMP_LE_OQ));
+            q = _mm256_round_ps(p, _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+        } else {
+            near2 = _mm256_cmp_ps(_mm256_and_ps(_mm256_sub_ps(r2, D), abs), w, _CMP_LE_OQ);
+            q = qn;
+        }
+        redo = unsigned(_mm256_movemask_ps(near2));
+        using F = FloatFinish<T>;
+        return _mm256_cvttps_epi32(_mm256_max_ps(_mm256_min_ps(q, _mm256_set1_ps(F::hi)), _mm256_set1_ps(F::lo)));
+    }
+    template <int Mode>
+    ZOT_EMIT_OP __m512i checked(__m512 s, __mmask16 m, const FloatDivide<Mode>& fdiv, __mmask16& redo) const {
+        unsigned lo = 0, hi = 0;
+        const __m256i a = checked8<Mode>(zot_emu::half<__m256>(s, 0), fdiv, lo);
+        const __m256i b = checked8<Mode>(zot_emu::half<__m256>(s, 1), fdiv, hi);
+        redo = __mmask16((lo | hi << 8) & m);
+        return zot_emu::join<__m512i>(a, b);
+    }
+#endif
 
     // The outputs that take the float kernel's sums (checked): kept as their rows' lanes and
     // formed kRedo at a time, the sums of each a chain of dependent multiply-adds, so that the
@@ -925,7 +971,11 @@ struct IntKernel {
         s64 e[kRedo];
         __mmask16 k[kRedo];
         int n = 0;
+#ifdef ZOT_EMULATED_AVX512
+        s64 end = 0;  // the elements of a row of outputs
+#endif
     };
+#ifndef ZOT_EMULATED_AVX512
     template <int Mode>
     void redo(Redo& list, const T* win, s64 wstep, T* dst, s64 dstep) const {
         const f32* last = near->rev + s64(kw) * kh - 1;
@@ -949,10 +999,70 @@ struct IntKernel {
             store_i_masked(row_at(dst, dstep, list.y[i]) + list.e[i], list.k[i], float_ints<T, Mode>(f[i], _mm512_setzero_ps()));
         list.n = 0;
     }
+#else
+    // The portable build's: the vectors of four outputs at a time on their halves, eight chains of
+    // multiply-adds in registers (the emulated masked loads of every tap had taken most of the
+    // time of the filter). A vector whose 16 elements lie in its row of outputs (all but those
+    // of bands narrower than a vector) loads its elements whole: its other lanes are the float
+    // sums of the filter's own windows, which raise no flag but the precision flag (up already),
+    // and are not stored.
+    static constexpr int kRedoAtOnce = 4;
+    template <int Mode>
+    void redo(Redo& list, const T* win, s64 wstep, T* dst, s64 dstep) const {
+        const f32* last = near->rev + s64(kw) * kh - 1;
+        for (int i0 = 0; i0 < list.n; i0 += kRedoAtOnce) {
+            const int g = std::min(kRedoAtOnce, list.n - i0);
+            int at[kRedoAtOnce];
+            bool whole = true;
+            for (int i = 0; i < kRedoAtOnce; ++i) {
+                at[i] = i0 + std::min(i, g - 1);  // the last output again in the unused places
+                whole = whole && list.e[at[i]] + 16 <= list.end;
+            }
+            F32Halves f[kRedoAtOnce];
+            auto sums = [&](auto w) {
+                for (int i = 0; i < kRedoAtOnce; ++i) f[i] = FloatAccHalves::zero();
+                for (int r = 0; r < kh; ++r) {
+                    const T* row[kRedoAtOnce];
+                    for (int i = 0; i < kRedoAtOnce; ++i) row[i] = row_at(win, wstep, list.y[at[i]] + r) + list.e[at[i]];
+                    for (int j = 0; j < kw; ++j) {
+                        const __m256 t = FloatAccHalves::tap(last[-(s64(r) * kw + j)]);
+#pragma GCC unroll 4
+                        for (int i = 0; i < kRedoAtOnce; ++i) {
+                            const T* p = row[i] + s64(j) * NC;
+                            f[i] = FloatAccHalves::madd(decltype(w)::value ? load_halves(p) : load_halves(p, list.k[at[i]]), t, f[i]);
+                        }
+                    }
+                }
+            };
+            if (whole) sums(std::true_type{});
+            else sums(std::false_type{});
+            for (int i = 0; i < g; ++i)
+                store_i_masked(row_at(dst, dstep, list.y[at[i]]) + list.e[at[i]], list.k[at[i]],
+                               float_ints<T, Mode>(FloatAccHalves::out(f[i]), _mm512_setzero_ps()));
+        }
+        list.n = 0;
+    }
 #endif
 
+#ifdef ZOT_EMULATED_AVX512
+    // The portable build's rows in two forms: Checked, with the check of the float taps the
+    // integer taps stand in for (near), and without it, whose finish of the sums then keeps the
+    // steps it had (the check's branch in it took 3% of the time of the 8u filters of integer
+    // taps over float sums).
     template <class Acc, int Mode>
     void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
+        if constexpr (std::is_same_v<Acc, FloatAcc>)
+            if (near) return rows_of<Acc, Mode, true>(win, wstep, dst, dstep, W, H, scratch);
+        rows_of<Acc, Mode, false>(win, wstep, dst, dstep, W, H, scratch);
+    }
+    template <class Acc, int Mode, bool Checked>
+    void rows_of(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
+#else
+    // The AVX-512 build's rows take the check wherever near is set.
+    static constexpr bool Checked = true;
+    template <class Acc, int Mode>
+    void rows(const T* win, s64 wstep, T* dst, s64 dstep, int W, int H, void* scratch) const {
+#endif
         using Tap = typename Acc::Tap;
         const s64 E = s64(W) * NC;
         // The quotients' set-ups divide (1 / |d|, rounded, which can raise the precision flag):
@@ -982,16 +1092,15 @@ struct IntKernel {
             return _mm512_min_epi32(_mm512_max_epi32(q, _mm512_set1_epi32(Limits<T>::lo)),
                                     _mm512_set1_epi32(Limits<T>::hi));
         };
-#ifndef ZOT_EMULATED_AVX512
         Redo redoList;
+#ifdef ZOT_EMULATED_AVX512
+        redoList.end = E;
+#endif
         // The outputs kept for the float sums, at the end.
         auto redoRest = [&] {
-            if constexpr (std::is_same_v<Acc, FloatAcc>)
+            if constexpr (Checked && std::is_same_v<Acc, FloatAcc>)
                 if (redoList.n) redo<Mode>(redoList, win, wstep, dst, dstep);
         };
-#else
-        auto redoRest = [] {};
-#endif
         auto makeVectorEmit = [&, dst, dstep](int y) {
             T* d = row_at(dst, dstep, y);
             return [&, d, y](s64 e, typename Acc::V acc, typename Acc::M m) ZOT_EMIT_OP {
@@ -1002,8 +1111,7 @@ struct IntKernel {
                     const __m256i b = _mm512_cvtusepi16_epi8(_mm512_max_epi16(q, _mm512_setzero_si512()));
                     return _mm256_mask_storeu_epi8(d + e, m, b);
                 } else {
-#ifndef ZOT_EMULATED_AVX512
-                if constexpr (std::is_same_v<Acc, FloatAcc>) {
+                if constexpr (Checked && std::is_same_v<Acc, FloatAcc>) {
                     if (near) {
                         __mmask16 k = 0;
                         store_i(d + e, m, checked(acc, m, fdiv, k));
@@ -1016,7 +1124,6 @@ struct IntKernel {
                         return;
                     }
                 }
-#endif
                 if (pow2) return store_i(d + e, m, narrow(shift(Acc::ints(acc))));
                 if constexpr (std::is_same_v<Acc, FloatAcc>) {
                     if (fast) return store_i(d + e, m, narrow(fdiv(acc)));
@@ -1033,7 +1140,7 @@ struct IntKernel {
         // no other path's code keeps the divide's constants)
         QuotientBy by = QuotientBy::Vector;
         __m256 byC = _mm256_setzero_ps();
-        if (std::is_same_v<Acc, FloatAccHalves>) {
+        if (std::is_same_v<Acc, FloatAccHalves> && !Checked) {
             if (pow2) {
                 by = QuotientBy::Scale;
                 byC = _mm256_set1_ps(std::ldexp(1.0f, -__builtin_ctz(unsigned(divisor))));
@@ -1391,11 +1498,12 @@ bool sums_raise_precision(const f32* rev, int kw, int kh, const T* src, s64 step
     return (_mm_getcsr() & 0x20u) != 0;
 }
 
-#ifndef ZOT_EMULATED_AVX512
 // The 16s kernels whose float taps near integer taps take the integer kernel: more taps than this
 // (at 1920x1080 with elements within 0..255, 6x6 took 1.13 of the float kernel's time, 7x7 0.95,
 // 9x9 0.77, 11x11 0.6).
 constexpr s64 kNear16sTaps = 48;
+
+#ifndef ZOT_EMULATED_AVX512
 
 // The smallest and largest of the rows elements of h rows from s, steps ss bytes apart.
 inline void element_range(const s16* s, s64 ss, s64 h, s64 n, s32* lo, s32* hi) {
@@ -1420,8 +1528,33 @@ inline void element_range(const s16* s, s64 ss, s64 h, s64 n, s32* lo, s32* hi) 
     *hi = _mm512_reduce_max_epi32(_mm512_max_epi32(widen(mx, 0), widen(mx, 1)));
 }
 #else
-constexpr s64 kNear16sTaps = 0;
-inline void element_range(const s16*, s64, s64, s64, s32*, s32*) {}
+// The portable build's: 16 elements a step, the rest of a row one by one.
+inline void element_range(const s16* s, s64 ss, s64 h, s64 n, s32* lo, s32* hi) {
+    __m256i mn = _mm256_set1_epi16(32767), mx = _mm256_set1_epi16(-32768);
+    s32 l = 32767, u = -32768;
+    for (s64 y = 0; y < h; ++y) {
+        const s16* p = row_at(s, ss, y);
+        s64 i = 0;
+        for (; i + 16 <= n; i += 16) {
+            const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+            mn = _mm256_min_epi16(mn, v);
+            mx = _mm256_max_epi16(mx, v);
+        }
+        for (; i < n; ++i) {
+            l = std::min<s32>(l, p[i]);
+            u = std::max<s32>(u, p[i]);
+        }
+    }
+    s16 a[16], b[16];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(a), mn);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(b), mx);
+    for (int i = 0; i < 16; ++i) {
+        l = std::min<s32>(l, a[i]);
+        u = std::max<s32>(u, b[i]);
+    }
+    *lo = l;
+    *hi = u;
+}
 #endif
 
 // --- Entries -------------------------------------------------------------------------------------
@@ -1545,10 +1678,10 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
         const u32 csr = _mm_getcsr();
         // (Only for at least 2^20 multiply-adds: below, the search costs more than it can
         // save where it finds nothing, up to 5% of a 64x64 5x5 call.)
-        // 16s (the AVX-512 build, kernels of more than kNear16sTaps taps): the bounds take the
+        // 16s (kernels of more than kNear16sTaps taps): the bounds take the
         // largest magnitude of the elements read (the rows read and a constant border's values),
         // and their signs.
-        constexpr bool k16s = std::is_same_v<T, s16> && !kEmulated;
+        constexpr bool k16s = std::is_same_v<T, s16>;
         if ((std::is_same_v<T, u8> || (k16s && n > kNear16sTaps)) && h->offset == 0 && fits && n <= kMaxDyadicTaps &&
             s64(roi.width) * roi.height * n >= (s64(1) << 20) &&
             roi.width >= h->kw && roi.height >= h->kh && (csr & kMxcsrMasks) == kMxcsrMasks && apart) {
@@ -1571,7 +1704,7 @@ StatusCode filter_border(const T* src, int ss, T* dst, int ds, ImageSize roi, Bo
             {
                 MxcsrDefaultScope scope;
                 near = near_integer_taps<T>(taps, n, top, nonNegative, (csr & kMxcsrRounding) == kMxcsrRoundNearest,
-                                            mode, !kEmulated, rev16, &nt);
+                                            mode, !kEmulated || (csr & kMxcsrRounding) == kMxcsrRoundNearest, rev16, &nt);
             }
             if (near && ((csr & 0x20u) ||
                          sums_raise_precision<T, NC>(taps, h->kw, h->kh, src, ss, roi.width, (roi.height - h->kh) / 2))) {
