@@ -114,7 +114,7 @@ struct SqrtF32Op {
     __m512 operator()(__mmask16 m, const f32* p) const {
         const __m512 x = _mm512_mask_loadu_ps(_mm512_set1_ps(1.0f), m, p);
 #if ZOT_EMULATED_AVX512
-        if (m == 0xFFFF) return rows::root16_neg<rows::Root16By::WordsAt>(x, p, neg);
+        if (m == 0xFFFF) return rows::root16_neg<rows::Pick::Words>(x, p, neg);
 #endif
         neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
         return rows::root16(x);

@@ -100,7 +100,7 @@ int square_root_kernel(const f32* src, f32* dst, int len) {
     FloatRootEnv env;
     __mmask16 neg = 0;
 #if ZOT_EMULATED_AVX512
-    // The walk once a form of the whole steps' estimates (by: Root16By).
+    // The walk once a form of the whole steps' estimates (by: Pick).
     auto run = [&](auto by) __attribute__((always_inline)) {
 #endif
         walk::for_lanes_to<16, kRootSteps>(dst, len, [&](int i, __mmask16 k) ZOT_ROOT_STEP {
@@ -109,11 +109,13 @@ int square_root_kernel(const f32* src, f32* dst, int len) {
             // A whole step's two groups of eight lanes stored apart (stored as one 512-bit value,
             // the result was also written to the stack at every step).
             if (k == 0xFFFF) {
-                root16_neg_to<decltype(by)::value>(x, _mm256_loadu_ps(src + i), _mm256_loadu_ps(src + i + 8), src + i, neg,
-                                                   [&](__m256 a, __m256 b) __attribute__((always_inline)) {
-                                                       _mm256_storeu_ps(dst + i, a);
-                                                       _mm256_storeu_ps(dst + i + 8, b);
-                                                   });
+                constexpr Pick By = decltype(by)::value;
+                // (Words: the estimates' words taken out of the registers, p null.)
+                root16_neg_to<By>(x, _mm256_loadu_ps(src + i), _mm256_loadu_ps(src + i + 8), By == Pick::Words ? nullptr : src + i,
+                                  neg, [&](__m256 a, __m256 b) __attribute__((always_inline)) {
+                                      _mm256_storeu_ps(dst + i, a);
+                                      _mm256_storeu_ps(dst + i + 8, b);
+                                  });
                 return;
             }
 #endif
@@ -123,8 +125,8 @@ int square_root_kernel(const f32* src, f32* dst, int len) {
 #if ZOT_EMULATED_AVX512
     };
     // Rows shorter than kRootWordsBelow: the estimates' words taken out of the registers.
-    if (len < kRootWordsBelow) run(std::integral_constant<Root16By, Root16By::Words>{});
-    else run(std::integral_constant<Root16By, Root16By::Pieces>{});
+    if (len < kRootWordsBelow) run(std::integral_constant<Pick, Pick::Words>{});
+    else run(std::integral_constant<Pick, Pick::Bytes>{});
 #endif
     return neg != 0;
 }

@@ -34,7 +34,6 @@ namespace zot::rows {
 // The portable build's choices of how the estimates' table is read (root8_estimate,
 // root16_neg_to below); the AVX-512 build has one form.
 enum class Pick { Bytes, Permuted, Words };
-enum class Root16By { Pieces, WordsAt, Words };
 // Runs and images of fewer roots than this (1 MiB of pairs read, kern::kMagnFarPairs) take the
 // estimates by the words: longer ones push the table out of the second-level cache (a row of
 // 1920x1080 floats' roots by the words took 1.11 of the time).
@@ -84,25 +83,25 @@ ZOT_ROOT16_INLINE __m512 root16(__m512 x, const float* p = nullptr) {
 // root16 of the 16 floats x read from p (x0, x1 its halves), handed to out as two groups of eight
 // lanes, with neg |= the lanes below zero. Those are looked for only where a lane is off the
 // estimate: a vector whose lanes all take it holds no negative, NaN or denormal lane, so the
-// skipped comparison would have found none and raised no flag. By the pieces: the first group's
+// skipped comparison would have found none and raised no flag. Bytes: the first group's pieces
 // read by the floats at p, the second's chosen by permutes, so that the load ports and the vector
 // units share the lookups (the rows' walk, both groups by permutes: 1.04 of the time over 16384
-// floats; both by the bytes: 1.13 of it over 1920x1080). By the words (for work whose traffic
-// leaves the 256 KB table in the second-level cache): both groups' whole estimates, their words
-// read by the floats at p (WordsAt: an image's rows, 0.87 of the time at 256x256, 0.88 to 1.04 at
-// 1920x1080 as the other cores' traffic varies) or taken out of x0 and x1 (Words: a row of 16384
-// floats, 0.86 of it; read at p, 0.96).
-template <Root16By By = Root16By::Pieces, class Out>
+// floats; both by the bytes: 1.13 of it over 1920x1080). Words (for work whose traffic leaves the
+// 256 KB table in the second-level cache): both groups' whole estimates, their words read by the
+// floats at p (an image's rows, 0.87 of the time at 256x256, 0.88 to 1.04 at 1920x1080 as the
+// other cores' traffic varies) or, with p null, taken out of x0 and x1 (a row of 16384 floats,
+// 0.86 of it; read at p, 0.96).
+template <Pick By = Pick::Bytes, class Out>
 ZOT_ROOT16_INLINE auto root16_neg_to(__m512 x, __m256 x0, __m256 x1, const float* p, __mmask16& neg, Out&& out) {
-    constexpr bool words = By != Root16By::Pieces;
-    const float* at = By == Root16By::Words ? nullptr : p;
-    const Root8Parts lo = words ? root8_estimate<Pick::Words>(x0, at) : root8_estimate(x0, p);
-    const Root8Parts hi = words ? root8_estimate<Pick::Words>(x1, at ? at + 8 : at) : root8_estimate<Pick::Permuted>(x1);
+    static_assert(By != Pick::Permuted, "the first group is read by bytes or words");
+    constexpr bool words = By == Pick::Words;
+    const Root8Parts lo = words ? root8_estimate<Pick::Words>(x0, p) : root8_estimate(x0, p);
+    const Root8Parts hi = words ? root8_estimate<Pick::Words>(x1, p ? p + 8 : p) : root8_estimate<Pick::Permuted>(x1);
     if (!(lo.all && hi.all)) neg |= _mm512_cmp_ps_mask(x, _mm512_setzero_ps(), _CMP_LT_OQ);
     return out(root8_finish(lo), root8_finish(hi));
 }
 // The same as one 512-bit value.
-template <Root16By By = Root16By::Pieces>
+template <Pick By = Pick::Bytes>
 ZOT_ROOT16_INLINE __m512 root16_neg(__m512 x, const float* p, __mmask16& neg) {
     return root16_neg_to<By>(x, zot_emu::half<__m256>(x, 0), zot_emu::half<__m256>(x, 1), p, neg,
                              [](__m256 a, __m256 b) __attribute__((always_inline)) { return zot_emu::join<__m512>(a, b); });
